@@ -1,0 +1,5 @@
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+if(TARVOLIN_SANITIZE)
+  add_compile_options(-fsanitize=${TARVOLIN_SANITIZE} -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${TARVOLIN_SANITIZE})
+endif()
