@@ -32,8 +32,12 @@ struct HidReportLengths {
 inline constexpr int kInfiniteTimeout = -1;
 
 // One opened collection. Read and Write may run on different threads at once;
-// Abort (from any thread) ends a blocked Read or Write at once with failure.
-// Destroying the object aborts and waits for any transfer in progress.
+// Abort (from any thread) ends a blocked Read or Write at once with failure, and
+// every later one too: an aborted channel is finished and only waits to be
+// destroyed (a stop request that lands just before a Read starts is never lost).
+// A Read or Write that times out leaves nothing outstanding that refers to the
+// caller's buffer. Destroying the object aborts and waits for any transfer in
+// progress.
 class HidChannel {
  public:
   virtual ~HidChannel() = default;
@@ -69,9 +73,14 @@ class HidBackend {
 
 // Device selection by text, as --device and TARVOLIN_DEVICE give it:
 // "hidraw", "hidraw:/dev/hidrawN", "vkbd:SOCKET", "emulate:STATEFILE".
-// Schemes register themselves; the core registers "hidraw" and "vkbd", the virtual
-// keyboard library "emulate".
+// The text before the first ':' names the scheme, the rest is its argument.
+// MakeHidBackend registers the core's own schemes ("hidraw", "vkbd") itself on
+// first use; libraries outside the core register theirs with an explicit call made
+// by the program (for example the virtual keyboard library's "emulate"), never
+// from a static initialiser, which a static library may drop.
+// A factory returns nullptr for an argument it cannot use.
 using HidBackendFactory = std::function<std::unique_ptr<HidBackend>(std::string_view argument)>;
+// Registering a scheme again replaces its factory.
 void RegisterHidBackend(std::string scheme, HidBackendFactory factory);
 // nullptr and a message in *error for an unknown scheme or a bad argument.
 std::unique_ptr<HidBackend> MakeHidBackend(std::string_view spec, std::string* error);
