@@ -3,10 +3,8 @@
 // the command channel, the connected flag, the device lock, and what the
 // connection handler learned from the keyboard (information block, factory map).
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "core/device/protocol.h"
@@ -23,26 +21,42 @@ class DeviceLink {
 
   HidBackend& Backend();
 
-  // Appends "OUT <128 hex>" / "IN <128 hex>" lines for every command-channel report.
-  // Returns false when the file cannot be opened.
+  // Appends "OUT <128 hex>" / "IN <128 hex>" lines for every command-channel report
+  // (OUT once the write completed, IN for each reply read). Returns false when the
+  // file cannot be opened; an empty path turns tracing off.
   bool SetTraceFile(const std::string& path);
 
   // Command channel, installed and replaced by the presence watch (or by
-  // ConnectOnce for one-shot tools and tests).
+  // ConnectOnce for one-shot tools and tests). nullptr drops it. A channel that is
+  // replaced or dropped is aborted first, so a transfer blocked on it ends at once.
   void SetCommandChannel(std::unique_ptr<HidChannel> channel);
+  // Path of the installed command channel, "" when none.
+  std::string CommandPath() const;
+  // Ends any transfer in progress on the command channel (shutdown, tests).
+  void AbortCommandChannel();
   bool Connected() const;
   void SetConnected(bool connected);
 
+  // Last state the connection handler acted on: 0 absent, 1 present.
+  int ConnectionState() const;
+  void SetConnectionState(int state);
+  // Start quiet: set by "/Start" and after a first pass without a keyboard; while
+  // clear, the first connection asks the front end to show the main window.
+  bool StartQuiet() const;
+  void SetStartQuiet(bool quiet);
+
   // Filled by the connection handler; other Parts read them.
-  int ActiveProfileCache() const;
+  int ActiveProfileCache() const;           // -1 while unknown
   void SetActiveProfileCache(int profile);
   int MacroCapacityBytes() const;           // 128 x info byte 11, 0 until known
   void SetMacroCapacityBytes(int bytes);
+  // Starts as the built-in copy; replaced by the keyboard's own at each connection.
   std::array<std::uint8_t, kKeyPageSize> FactoryKeyMap() const;
   void SetFactoryKeyMap(const std::array<std::uint8_t, kKeyPageSize>& page);
 
- private:
   struct State;
+
+ private:
   std::unique_ptr<State> state_;
   friend int DevExchange(DeviceLink&, Bytes, MutableBytes, int*);
   friend int DevSend(DeviceLink&, Bytes);
@@ -50,7 +64,10 @@ class DeviceLink {
 
 // Active hardware profile (info byte 10), cached; -1 when the read fails.
 int GetActiveProfile(DeviceLink& link);
-// Reads the info block, sets byte 10, writes it back; cache = profile or -1.
-void SetActiveProfile(DeviceLink& link, int profile);
+// Reads the info block, sets byte 10, writes it back; cache = profile on success,
+// -1 on failure. Returns the result code of the failing command or DEV_OK.
+// Nothing is written when the read fails; a profile outside 0..2 changes nothing
+// and gives DEV_BAD_ARGUMENT.
+int SetActiveProfile(DeviceLink& link, int profile);
 
 }  // namespace tarvolin

@@ -1,0 +1,79 @@
+// The two primitives every command goes through: one request answered by one
+// reply (with retries), and one write with no reply.
+#include <algorithm>
+#include <array>
+
+#include "core/device/device_link_state.h"
+#include "core/device/protocol.h"
+
+namespace tarvolin {
+
+namespace {
+
+using Frame = std::array<std::uint8_t, kFrameSize>;
+
+// The kernel keeps at most 64 queued reports per reader; anything beyond that
+// is not a leftover of ours.
+constexpr int kMaxStaleReports = 64;
+
+Frame CopyToFrame(Bytes request) {
+  Frame frame{};
+  std::copy_n(request.begin(), std::min(request.size(), frame.size()), frame.begin());
+  return frame;
+}
+
+void SetCount(int* count, int value) {
+  if (count) *count = value;
+}
+
+// A reply that came after its attempt had given up would otherwise be taken as the
+// answer to the next request, and every later reply would be one frame behind.
+void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
+  Frame stale{};
+  for (int i = 0; i < kMaxStaleReports; ++i) {
+    const int n = channel.Read(stale, 0);
+    if (n < 0) return;
+    trace.Log("IN", Bytes(stale).first(static_cast<std::size_t>(std::min<int>(n, kFrameSize))));
+  }
+}
+
+}  // namespace
+
+int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesRead) {
+  DeviceLink::State& s = *link.state_;
+  SetCount(bytesRead, 0);
+  const Frame frame = CopyToFrame(request);
+  for (int attempt = 0; attempt < kExchangeAttempts; ++attempt) {
+    std::unique_lock lock(s.deviceLock);
+    std::shared_ptr<HidChannel> channel = s.Channel();
+    if (!s.connected.load() || !channel) return DEV_NO_REPLY;
+    DrainStaleReports(*channel, s.trace);
+    if (!channel->Write(frame, kWriteTimeoutMs)) return DEV_WRITE_FAILED;
+    s.trace.Log("OUT", frame);
+    Frame in{};
+    const int n = channel->Read(in, kReadTimeoutMs);
+    if (n < 0) {
+      SetCount(bytesRead, 0);
+      continue;
+    }
+    const auto got = static_cast<std::size_t>(std::min<int>(n, kFrameSize));
+    s.trace.Log("IN", Bytes(in).first(got));
+    std::copy_n(in.begin(), std::min(got, reply.size()), reply.begin());
+    SetCount(bytesRead, n);
+    return DEV_OK;
+  }
+  return DEV_NO_REPLY;
+}
+
+int DevSend(DeviceLink& link, Bytes frame) {
+  DeviceLink::State& s = *link.state_;
+  const Frame out = CopyToFrame(frame);
+  std::unique_lock lock(s.deviceLock);
+  std::shared_ptr<HidChannel> channel = s.Channel();
+  if (!s.connected.load() || !channel) return 0;
+  if (!channel->Write(out, kWriteTimeoutMs)) return 0;
+  s.trace.Log("OUT", out);
+  return 1;
+}
+
+}  // namespace tarvolin

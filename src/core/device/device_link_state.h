@@ -1,0 +1,41 @@
+#pragma once
+// Inside of DeviceLink, shared by the link and the exchange primitives only.
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "core/device/device_link.h"
+#include "core/device/device_trace.h"
+
+namespace tarvolin {
+
+struct DeviceLink::State {
+  std::unique_ptr<HidBackend> backend;
+
+  // Held for each write-and-read attempt, so one caller's reply is never taken by
+  // another; released between attempts and between the frames of a transfer.
+  std::mutex deviceLock;
+
+  // Guards the channel pointer only; a transfer keeps its own reference, so a
+  // channel replaced meanwhile lives until that transfer returns.
+  mutable std::mutex channelMutex;
+  std::shared_ptr<HidChannel> channel;
+
+  std::atomic<bool> connected{false};
+  std::atomic<int> connectionState{0};
+  std::atomic<bool> startQuiet{false};
+  std::atomic<int> activeProfileCache{-1};
+  std::atomic<int> macroCapacityBytes{0};
+
+  mutable std::mutex factoryMutex;
+  std::array<std::uint8_t, kKeyPageSize> factoryKeyMap{};
+
+  TraceFile trace;
+
+  std::shared_ptr<HidChannel> Channel() const {
+    std::lock_guard lock(channelMutex);
+    return channel;
+  }
+};
+
+}  // namespace tarvolin
