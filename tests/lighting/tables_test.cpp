@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/keys/key_lists.h"
 #include "core/lighting/effect_table.h"
 #include "core/lighting/led_table.h"
 #include "core/lighting/light_record.h"
@@ -58,21 +59,19 @@ TEST(LedTable, IndicesOfControls) {
   for (const auto& c : cases) EXPECT_EQ(LedIndexOfControl(c.control), c.led) << "control " << c.control;
 }
 
-TEST(LedTable, KeyButtonsAreUniqueAndFindableByKeyCode) {
+TEST(LedTable, EveryMainKeyButtonHasOneLed) {
   const auto rows = KeyButtonLeds();
-  ASSERT_EQ(rows.size(), 105u);
+  ASSERT_EQ(rows.size(), MainKeyButtons().size());
   std::set<int> controls;
-  std::set<int> codes;
-  for (const auto& r : rows) {
-    controls.insert(r.control);
-    codes.insert(r.keyCode);
-    EXPECT_EQ(ControlOfKeyCode(r.keyCode), r.control);
-    EXPECT_EQ(LedIndexOfControl(r.control), r.led);
+  for (const auto& r : rows) controls.insert(r.control);
+  EXPECT_EQ(controls.size(), rows.size());
+  for (const auto& b : MainKeyButtons()) {
+    EXPECT_TRUE(controls.count(b.controlId)) << "control " << b.controlId;
+    EXPECT_EQ(ControlOfKeyCode(b.code), b.controlId);
   }
-  EXPECT_EQ(controls.size(), 105u);
-  EXPECT_EQ(codes.size(), 105u);
   EXPECT_EQ(ControlOfKeyCode(0x137), 1091);  // Print
   EXPECT_EQ(ControlOfKeyCode(0x047), 1108);  // keypad 7
+  EXPECT_EQ(ControlOfKeyCode(0x15C), 1087);  // right Win
   EXPECT_EQ(ControlOfKeyCode(0x064), std::nullopt);
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "core/keys/key_code.h"
+
 namespace tarvolin {
 
 inline constexpr int kLedPositions = 168;    // bits of one per-key map slot
@@ -15,7 +17,6 @@ inline constexpr int kGKeyLed = 0;
 
 struct KeyButtonLed {
   std::uint16_t control;  // control id of the key button in the main window
-  std::uint16_t keyCode;  // the key it stands for (0x1xx: extended scan code)
   std::uint8_t led;
 };
 
@@ -26,6 +27,6 @@ std::span<const KeyButtonLed> KeyButtonLeds();
 // nullopt for any other control.
 std::optional<int> LedIndexOfControl(int controlId);
 // The key button that stands for a key code; nullopt when no button does.
-std::optional<int> ControlOfKeyCode(std::uint16_t keyCode);
+std::optional<int> ControlOfKeyCode(KeyCode keyCode);
 
 }  // namespace tarvolin
