@@ -1,0 +1,99 @@
+#pragma once
+// The keyboard's firmware as the command protocol of report 4 sees it: it takes one
+// 64-byte request frame and answers with one 64-byte reply (or, in the boot loader
+// and for the boot command, with nothing). Thread-safe; usable in-process.
+//
+// Reply layout: byte 0 report id 4, bytes 1-2 checksum of bytes 3..63 (the request
+// rule), bytes 3-6 the request's command, length and offset, byte 7 status, bytes
+// 8..63 data. Status kStatusOk on success. A frame that is malformed (report id not
+// 4, checksum wrong, length above 56, unknown command) is answered with 0xFF; one
+// whose address or value lies outside its area (offset + length past the end, page
+// or bank 3 and above, active profile above 2) with 0xFE. A refused frame changes
+// nothing.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "core/common/le_bytes.h"
+#include "vkbd/firmware_memory.h"
+
+namespace tarvolin::vkbd {
+
+inline constexpr std::uint8_t kStatusOk = 0x01;
+inline constexpr std::uint8_t kStatusBadFrame = 0xFF;
+inline constexpr std::uint8_t kStatusBadAddress = 0xFE;
+
+// Command codes.
+inline constexpr std::uint8_t kCmdBegin = 1;
+inline constexpr std::uint8_t kCmdEnd = 2;
+inline constexpr std::uint8_t kCmdReadInfo = 3;
+inline constexpr std::uint8_t kCmdWriteInfo = 4;
+inline constexpr std::uint8_t kCmdReadParams = 5;
+inline constexpr std::uint8_t kCmdWriteParams = 6;
+inline constexpr std::uint8_t kCmdReadKeyPage = 7;
+inline constexpr std::uint8_t kCmdWriteKeyPage = 8;
+inline constexpr std::uint8_t kCmdReadMacroArea = 9;
+inline constexpr std::uint8_t kCmdWriteMacroArea = 10;
+inline constexpr std::uint8_t kCmdControl11 = 11;
+inline constexpr std::uint8_t kCmdControl12 = 12;
+inline constexpr std::uint8_t kCmdTest = 13;
+inline constexpr std::uint8_t kCmdControl14 = 14;
+inline constexpr std::uint8_t kCmdReadDefaultPage = 15;
+inline constexpr std::uint8_t kCmdReadBank = 16;
+inline constexpr std::uint8_t kCmdWriteBank = 17;
+inline constexpr std::uint8_t kCmdEnterBoot = 0xEE;
+
+// Frame fields.
+inline constexpr std::size_t kFrameChecksum = 1;
+inline constexpr std::size_t kFrameCommand = 3;
+inline constexpr std::size_t kFrameLength = 4;
+inline constexpr std::size_t kFrameOffset = 5;
+inline constexpr std::size_t kFrameStatus = 7;
+inline constexpr std::size_t kFrameData = 8;
+
+using Report = std::array<std::uint8_t, kFrameSize>;
+
+// Low 16 bits of the sum of bytes 3..63 (fewer when the frame is shorter).
+std::uint16_t FrameChecksum(Bytes frame);
+// The reply the firmware gives a frame it refuses: header echoed, no data.
+Report StatusReply(Bytes frame, std::uint8_t status);
+
+struct FrameOutcome {
+  std::optional<Report> reply;  // none in the boot loader and for the boot command
+  bool changed = false;         // memory bytes changed
+};
+
+class FirmwareModel {
+ public:
+  // memory must satisfy CheckMemory.
+  explicit FirmwareModel(FirmwareMemory memory);
+  FirmwareModel(const FirmwareModel&) = delete;
+  FirmwareModel& operator=(const FirmwareModel&) = delete;
+
+  FrameOutcome HandleFrame(Bytes frame);
+
+  // Power lost and regained (unplug and plug): leaves the boot loader and ends any
+  // begin/end session. Memory is kept.
+  void PowerCycle();
+  bool InBootLoader() const;
+  // Between a begin (1) and an end (2) command.
+  bool InSession() const;
+
+  FirmwareMemory Snapshot() const;
+  // Changes memory as the keyboard itself would (its own lighting keys, for one).
+  // The edit is undone and false returned when it breaks CheckMemory.
+  bool Edit(const std::function<void(FirmwareMemory&)>& edit);
+
+ private:
+  std::uint8_t Execute(std::uint8_t command, std::size_t length, std::size_t offset, Bytes data,
+                       MutableBytes replyData, bool& changed);
+
+  mutable std::mutex mutex_;
+  FirmwareMemory memory_;
+  bool bootLoader_ = false;
+  bool session_ = false;
+};
+
+}  // namespace tarvolin::vkbd
