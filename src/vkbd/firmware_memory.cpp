@@ -3,21 +3,12 @@
 #include <algorithm>
 
 #include "core/common/le_bytes.h"
+#include "core/keys/macro_area.h"
+#include "core/lighting/light_record.h"
 
 namespace tarvolin::vkbd {
 
 namespace {
-
-// A lighting record straight from the factory: effect 1, brightness 4, speed 1,
-// colour E blue; every other byte 0.
-constexpr std::size_t kRecordEffect = 0;
-constexpr std::size_t kRecordBrightness = 1;
-constexpr std::size_t kRecordSpeed = 2;
-constexpr std::size_t kRecordColourEBlue = 32;
-
-// An empty macro list: magic 0x55AA, total size 16, count 0, names flag 0.
-constexpr std::uint16_t kMacroMagic = 0x55AA;
-constexpr std::uint16_t kMacroHeaderSize = 16;
 
 constexpr std::uint8_t kGKeyKind = 0x06;
 constexpr std::uint8_t kGKeySub = 0xA2;
@@ -65,13 +56,13 @@ std::optional<FirmwareMemory> MakeFactoryMemory(const FactoryOptions& options, s
     Fail(error, "macro units must be 0..255");
     return std::nullopt;
   }
-  if (options.activeProfile < 0 || options.activeProfile >= kProfileCount) {
+  if (options.activeProfile < 0 || options.activeProfile >= kHardwareProfiles) {
     Fail(error, "active profile must be 0, 1 or 2");
     return std::nullopt;
   }
   const std::vector<std::uint8_t>& effects =
       options.effects.empty() ? DefaultEffectList() : options.effects;
-  if (effects.size() > kInfoEffectSlots) {
+  if (effects.size() > kInfoEffectsCount) {
     Fail(error, "at most 32 effects fit in the information block");
     return std::nullopt;
   }
@@ -82,34 +73,37 @@ std::optional<FirmwareMemory> MakeFactoryMemory(const FactoryOptions& options, s
 
   FirmwareMemory m;
   std::copy(std::begin(kInfoIdentity), std::end(kInfoIdentity), m.info.begin());
-  m.info[kInfoActiveProfile] = static_cast<std::uint8_t>(options.activeProfile);
-  m.info[kInfoMacroUnits] = static_cast<std::uint8_t>(options.macroUnits);
-  std::copy(effects.begin(), effects.end(), m.info.begin() + kInfoEffects);
+  m.info[kInfoActiveProfileOffset] = static_cast<std::uint8_t>(options.activeProfile);
+  m.info[kInfoMacroUnitsOffset] = static_cast<std::uint8_t>(options.macroUnits);
+  std::copy(effects.begin(), effects.end(), m.info.begin() + kInfoEffectsOffset);
 
-  for (std::size_t p = 0; p < kProfileCount; ++p) {
-    const std::size_t base = p * kLightRecordSize;
-    m.params[base + kRecordEffect] = 1;
-    m.params[base + kRecordBrightness] = 4;
-    m.params[base + kRecordSpeed] = 1;
-    m.params[base + kRecordColourEBlue] = 0xFF;
+  // Each profile starts as the default reset leaves it: default record, default
+  // per-key maps.
+  for (int p = 0; p < kHardwareProfiles; ++p) {
+    const DefaultRecordBytes& record = DefaultLightRecord();
+    std::copy(record.begin(), record.end(), m.params.begin() + RecordOffset(p));
+    const UserKeyMapArea& keys = DefaultUserKeyMap();
+    std::copy(keys.begin(), keys.end(), m.banks[static_cast<std::size_t>(p)].begin());
   }
   for (auto& page : m.pages) page = DefaultKeyPage();
   m.defaultPage = DefaultKeyPage();
 
-  m.macroArea.assign(static_cast<std::size_t>(options.macroUnits) * kMacroUnitBytes, 0);
-  if (m.macroArea.size() >= kMacroHeaderSize) {
-    PutU16LE(m.macroArea, 0, kMacroMagic);
-    PutU16LE(m.macroArea, 2, kMacroHeaderSize);
+  // The macro area holds an empty macro list: the 16-byte header alone.
+  m.macroArea.assign(static_cast<std::size_t>(options.macroUnits * kMacroUnitBytes), 0);
+  if (m.macroArea.size() >= kMacroAreaHeaderSize) {
+    PutU16LE(m.macroArea, 0, kMacroAreaMagic);
+    PutU16LE(m.macroArea, kMacroAreaSizeOffset, static_cast<std::uint16_t>(kMacroAreaHeaderSize));
   }
   return m;
 }
 
 bool CheckMemory(const FirmwareMemory& memory, std::string* error) {
-  if (memory.info[kInfoActiveProfile] >= kProfileCount) {
+  if (memory.info[kInfoActiveProfileOffset] >= kHardwareProfiles) {
     Fail(error, "active profile (information byte 10) is not 0, 1 or 2");
     return false;
   }
-  if (memory.macroArea.size() != memory.info[kInfoMacroUnits] * kMacroUnitBytes) {
+  if (memory.macroArea.size() !=
+      static_cast<std::size_t>(memory.info[kInfoMacroUnitsOffset] * kMacroUnitBytes)) {
     Fail(error, "macro area size does not match the capacity in information byte 11");
     return false;
   }

@@ -9,27 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "core/device/device_info.h"
 #include "core/device/protocol.h"
 #include "core/keys/factory_key_map.h"
+#include "core/lighting/user_key_map.h"
 
 namespace tarvolin::vkbd {
 
-// Information block fields.
-inline constexpr std::size_t kInfoActiveProfile = 10;
-inline constexpr std::size_t kInfoMacroUnits = 11;
-inline constexpr std::size_t kInfoEffects = 16;
-inline constexpr std::size_t kInfoEffectSlots = 32;
-// Bytes 0..5 identify the firmware: vendor, product (both little-endian) and the
-// firmware version 1.0 (minor, major).
+// Bytes 0..5 of the information block identify the firmware: vendor, product
+// (both little-endian) and the firmware version 1.0 (minor, major).
 inline constexpr std::uint8_t kInfoIdentity[] = {0x45, 0x1D, 0xD7, 0x5A, 0x00, 0x01};
 
-inline constexpr int kProfileCount = 3;
 // The parameter area holds the three 42-byte lighting records and room behind them:
 // the lighting panel reads 56 bytes at offset 84, up to byte 139.
 inline constexpr std::size_t kParamAreaSize = 256;
-inline constexpr std::size_t kLightRecordSize = 42;
-inline constexpr std::size_t kBankSize = 256;
-inline constexpr std::size_t kMacroUnitBytes = 128;
 inline constexpr int kDefaultMacroUnits = 0x3F;
 
 // The nine G keys (06 A2 01 .. 06 A2 09) sit at matrix positions 108..116, the
@@ -39,13 +32,12 @@ inline constexpr int kGKeyCount = 9;
 
 using InfoBlock = std::array<std::uint8_t, kInfoSize>;
 using ParamArea = std::array<std::uint8_t, kParamAreaSize>;
-using Bank = std::array<std::uint8_t, kBankSize>;
 
 struct FirmwareMemory {
   InfoBlock info{};
   ParamArea params{};
-  std::array<Bank, kProfileCount> banks{};
-  std::array<KeyMapPageBytes, kProfileCount> pages{};
+  std::array<BankBytes, kHardwareProfiles> banks{};
+  std::array<KeyMapPageBytes, kHardwareProfiles> pages{};
   KeyMapPageBytes defaultPage{};
   std::vector<std::uint8_t> macroArea;  // 128 x info byte 11 bytes
 };

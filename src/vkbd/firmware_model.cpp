@@ -31,18 +31,12 @@ std::uint8_t WriteArea(MutableBytes area, std::size_t offset, Bytes data, bool& 
 
 }  // namespace
 
-std::uint16_t FrameChecksum(Bytes frame) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = kFrameCommand; i < frame.size() && i < kFrameSize; ++i) sum += frame[i];
-  return static_cast<std::uint16_t>(sum & 0xFFFF);
-}
-
 Report StatusReply(Bytes frame, std::uint8_t status) {
   Report reply{};
   reply[0] = kReportId;
-  for (std::size_t i = kFrameCommand; i < kFrameStatus && i < frame.size(); ++i) reply[i] = frame[i];
-  reply[kFrameStatus] = status;
-  PutU16LE(reply, kFrameChecksum, FrameChecksum(reply));
+  for (std::size_t i = kFrameCommandOffset; i < kReplyStatusOffset && i < frame.size(); ++i) reply[i] = frame[i];
+  reply[kReplyStatusOffset] = status;
+  PutU16LE(reply, kFrameChecksumOffset, FrameChecksum(reply));
   return reply;
 }
 
@@ -56,8 +50,8 @@ FrameOutcome FirmwareModel::HandleFrame(Bytes frame) {
     outcome.reply = StatusReply(frame, kStatusBadFrame);
     return outcome;
   }
-  const std::uint8_t command = frame[kFrameCommand];
-  const std::uint8_t length = frame[kFrameLength];
+  const std::uint8_t command = frame[kFrameCommandOffset];
+  const std::uint8_t length = frame[kFrameLengthOffset];
   // The boot command carries no checksum; once taken, the keyboard runs its boot
   // loader and answers nothing until it is re-plugged.
   if (command == kCmdEnterBoot && frame[0] == kReportId && length == kCmdEnterBoot) {
@@ -65,22 +59,22 @@ FrameOutcome FirmwareModel::HandleFrame(Bytes frame) {
     session_ = false;
     return outcome;
   }
-  if (frame[0] != kReportId || GetU16LE(frame, kFrameChecksum) != FrameChecksum(frame) ||
+  if (frame[0] != kReportId || GetU16LE(frame, kFrameChecksumOffset) != FrameChecksum(frame) ||
       length > kFrameDataSize) {
     outcome.reply = StatusReply(frame, kStatusBadFrame);
     return outcome;
   }
-  const std::size_t offset = *GetU16LE(frame, kFrameOffset);
+  const std::size_t offset = *GetU16LE(frame, kFrameAddressOffset);
   Report reply = StatusReply(frame, kStatusOk);
   const std::uint8_t status =
-      Execute(command, length, offset, frame.subspan(kFrameData, length),
-              MutableBytes(reply).subspan(kFrameData), outcome.changed);
+      Execute(command, length, offset, frame.subspan(kFrameDataOffset, length),
+              MutableBytes(reply).subspan(kReplyDataOffset), outcome.changed);
   if (status != kStatusOk) {
     outcome.reply = StatusReply(frame, status);
     outcome.changed = false;
     return outcome;
   }
-  PutU16LE(reply, kFrameChecksum, FrameChecksum(reply));
+  PutU16LE(reply, kFrameChecksumOffset, FrameChecksum(reply));
   outcome.reply = reply;
   return outcome;
 }
@@ -105,11 +99,11 @@ std::uint8_t FirmwareModel::Execute(std::uint8_t command, std::size_t length, st
       // Only the active profile is writable; identity, capacity and the effect list
       // are facts of the hardware and stay as they are.
       if (!InArea(kInfoSize, offset, length)) return kStatusBadAddress;
-      if (offset <= kInfoActiveProfile && kInfoActiveProfile < offset + length) {
-        const std::uint8_t profile = data[kInfoActiveProfile - offset];
-        if (profile >= kProfileCount) return kStatusBadAddress;
-        if (memory_.info[kInfoActiveProfile] != profile) {
-          memory_.info[kInfoActiveProfile] = profile;
+      if (offset <= kInfoActiveProfileOffset && kInfoActiveProfileOffset < offset + length) {
+        const std::uint8_t profile = data[kInfoActiveProfileOffset - offset];
+        if (profile >= kHardwareProfiles) return kStatusBadAddress;
+        if (memory_.info[kInfoActiveProfileOffset] != profile) {
+          memory_.info[kInfoActiveProfileOffset] = profile;
           changed = true;
         }
       }
@@ -122,7 +116,7 @@ std::uint8_t FirmwareModel::Execute(std::uint8_t command, std::size_t length, st
     case kCmdReadKeyPage:
     case kCmdWriteKeyPage: {
       const std::size_t page = offset / kPageAddressSpan;
-      if (page >= kProfileCount) return kStatusBadAddress;
+      if (page >= kHardwareProfiles) return kStatusBadAddress;
       const std::size_t inPage = offset % kPageAddressSpan;
       return command == kCmdReadKeyPage
                  ? ReadArea(memory_.pages[page], inPage, length, replyData)
@@ -132,12 +126,12 @@ std::uint8_t FirmwareModel::Execute(std::uint8_t command, std::size_t length, st
       return ReadArea(memory_.macroArea, offset, length, replyData);
     case kCmdWriteMacroArea:
       return WriteArea(memory_.macroArea, offset, data, changed);
-    case kCmdReadDefaultPage:
+    case kCmdReadDefaultKeyPage:
       return ReadArea(memory_.defaultPage, offset, length, replyData);
     case kCmdReadBank:
     case kCmdWriteBank: {
       const std::size_t bank = offset / kBankAddressSpan;
-      if (bank >= kProfileCount) return kStatusBadAddress;
+      if (bank >= kHardwareProfiles) return kStatusBadAddress;
       const std::size_t inBank = offset % kBankAddressSpan;
       return command == kCmdReadBank ? ReadArea(memory_.banks[bank], inBank, length, replyData)
                                      : WriteArea(memory_.banks[bank], inBank, data, changed);

@@ -17,46 +17,17 @@
 #include <optional>
 
 #include "core/common/le_bytes.h"
+#include "core/device/device_frame.h"
 #include "vkbd/firmware_memory.h"
 
 namespace tarvolin::vkbd {
 
 inline constexpr std::uint8_t kStatusOk = 0x01;
-inline constexpr std::uint8_t kStatusBadFrame = 0xFF;
-inline constexpr std::uint8_t kStatusBadAddress = 0xFE;
-
-// Command codes.
-inline constexpr std::uint8_t kCmdBegin = 1;
-inline constexpr std::uint8_t kCmdEnd = 2;
-inline constexpr std::uint8_t kCmdReadInfo = 3;
-inline constexpr std::uint8_t kCmdWriteInfo = 4;
-inline constexpr std::uint8_t kCmdReadParams = 5;
-inline constexpr std::uint8_t kCmdWriteParams = 6;
-inline constexpr std::uint8_t kCmdReadKeyPage = 7;
-inline constexpr std::uint8_t kCmdWriteKeyPage = 8;
-inline constexpr std::uint8_t kCmdReadMacroArea = 9;
-inline constexpr std::uint8_t kCmdWriteMacroArea = 10;
-inline constexpr std::uint8_t kCmdControl11 = 11;
-inline constexpr std::uint8_t kCmdControl12 = 12;
-inline constexpr std::uint8_t kCmdTest = 13;
-inline constexpr std::uint8_t kCmdControl14 = 14;
-inline constexpr std::uint8_t kCmdReadDefaultPage = 15;
-inline constexpr std::uint8_t kCmdReadBank = 16;
-inline constexpr std::uint8_t kCmdWriteBank = 17;
-inline constexpr std::uint8_t kCmdEnterBoot = 0xEE;
-
-// Frame fields.
-inline constexpr std::size_t kFrameChecksum = 1;
-inline constexpr std::size_t kFrameCommand = 3;
-inline constexpr std::size_t kFrameLength = 4;
-inline constexpr std::size_t kFrameOffset = 5;
-inline constexpr std::size_t kFrameStatus = 7;
-inline constexpr std::size_t kFrameData = 8;
+inline constexpr std::uint8_t kStatusBadFrame = kReplyStatusFF;
+inline constexpr std::uint8_t kStatusBadAddress = kReplyStatusFE;
 
 using Report = std::array<std::uint8_t, kFrameSize>;
 
-// Low 16 bits of the sum of bytes 3..63 (fewer when the frame is shorter).
-std::uint16_t FrameChecksum(Bytes frame);
 // The reply the firmware gives a frame it refuses: header echoed, no data.
 Report StatusReply(Bytes frame, std::uint8_t status);
 
