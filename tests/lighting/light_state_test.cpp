@@ -10,9 +10,9 @@ namespace {
 TEST(EffectList, NonZeroInfoBytesInOrder) {
   LightState s;
   const std::uint8_t list[] = {0x01, 0x02, 0x00, 0x05, 0xFE};
-  std::copy(std::begin(list), std::end(list), s.info.begin() + kInfoEffectsOffset);
-  s.info[47] = 0x1D;
-  s.info[15] = 0x07;  // byte before the list is not part of it
+  std::copy(std::begin(list), std::end(list), s.info.bytes.begin() + kInfoEffectsOffset);
+  s.info.bytes[47] = 0x1D;
+  s.info.bytes[15] = 0x07;  // byte before the list is not part of it
   RebuildEffectList(s);
   EXPECT_EQ(s.effectList, (std::vector<EffectListEntry>{{0, 1}, {1, 2}, {2, 5}, {3, 254}, {4, 29}}));
   EXPECT_TRUE(EffectOffered(s, 254));

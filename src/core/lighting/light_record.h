@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "core/common/le_bytes.h"
+#include "core/device/device_info.h"
 
 namespace tarvolin {
 
-inline constexpr int kProfileCount = 3;
 inline constexpr std::size_t kLightRecordSize = 42;
 
 // Field offsets inside a record.

@@ -9,28 +9,22 @@ namespace tarvolin {
 
 namespace {
 
-std::span<const std::uint8_t> InfoEffects(const LightState& s) {
-  return std::span<const std::uint8_t>(s.info).subspan(kInfoEffectsOffset, kInfoEffectsCount);
-}
-
 std::size_t ProfileIndex(const LightState& s) {
-  return static_cast<std::size_t>(std::clamp(s.SelectedProfile, 0, kProfileCount - 1));
+  return static_cast<std::size_t>(std::clamp(s.SelectedProfile, 0, kHardwareProfiles - 1));
 }
 
 }  // namespace
 
 bool EffectOffered(const LightState& s, int effect) {
   if (effect <= 0 || effect > 0xFF) return false;
-  const auto list = InfoEffects(s);
+  const auto list = InfoOfferedEffects(s.info);
   return std::find(list.begin(), list.end(), static_cast<std::uint8_t>(effect)) != list.end();
 }
 
 void RebuildEffectList(LightState& s) {
   s.effectList.clear();
-  for (const std::uint8_t id : InfoEffects(s)) {
-    if (id == 0) continue;
+  for (const std::uint8_t id : InfoOfferedEffects(s.info))
     s.effectList.push_back({static_cast<int>(s.effectList.size()), id});
-  }
 }
 
 void DecodeSelectedRecord(LightState& s, DecodeScope scope) {

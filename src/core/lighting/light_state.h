@@ -6,14 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/device/protocol.h"
+#include "core/device/device_info.h"
 #include "core/lighting/light_record.h"
 #include "core/lighting/user_key_map.h"
 
 namespace tarvolin {
-
-inline constexpr std::size_t kInfoEffectsOffset = 16;  // info bytes 16..47
-inline constexpr std::size_t kInfoEffectsCount = 32;
 
 struct EffectListEntry {
   int position = 0;  // place in the effect list
@@ -23,10 +20,10 @@ struct EffectListEntry {
 
 struct LightState {
   int SelectedProfile = 0;  // also the bank that bank writes address
-  std::array<std::uint8_t, kInfoSize> info{};
+  DeviceInfo info;  // bytes 16..47: the offered effects
   std::vector<EffectListEntry> effectList;
-  std::array<std::array<std::uint8_t, kLightRecordSize>, kProfileCount> records{};
-  std::array<BankBytes, kProfileCount> keyMaps{};
+  std::array<std::array<std::uint8_t, kLightRecordSize>, kHardwareProfiles> records{};
+  std::array<BankBytes, kHardwareProfiles> keyMaps{};
 
   // Decoded fields of the selected profile's record.
   int effect = 0;
@@ -50,6 +47,10 @@ struct LightState {
 
   bool panelOpen = false;         // "DengCheck" of the settings file
 };
+
+constexpr bool SelectedProfileValid(const LightState& s) {
+  return s.SelectedProfile >= 0 && s.SelectedProfile < kHardwareProfiles;
+}
 
 // Whether the keyboard's effect list (info bytes 16..47) holds `effect`.
 bool EffectOffered(const LightState& s, int effect);

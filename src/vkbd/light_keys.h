@@ -1,0 +1,41 @@
+#pragma once
+// The keyboard's own lighting keys: what a user pressing them on the keyboard
+// changes in its memory. Each press edits the lighting record of the active
+// hardware profile; when something changed the keyboard then announces it with
+// consumer usage 0x0401, which makes the application re-read its lighting.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "vkbd/firmware_model.h"
+
+namespace tarvolin::vkbd {
+
+inline constexpr std::uint16_t kUsageLightingChanged = 0x0401;
+
+enum class LightKey : std::uint8_t {
+  EffectNext,      // next effect of the offered list (wraps)
+  EffectPrev,      // previous effect of the offered list (wraps)
+  BrightnessUp,    // up to 4
+  BrightnessDown,  // down to 0
+  SpeedUp,         // faster: the speed byte goes down to 0
+  SpeedDown,       // slower: the speed byte goes up to 4
+  Direction,       // the other direction, for effects that have one
+  ColourNext,      // next preset colour: red, yellow, green, blue
+  SlotNext,        // next user mode of the per-key effect (wraps after 10)
+  RateNext,        // next report-rate step (wraps after 3)
+};
+
+struct LightKeyName {
+  LightKey key;
+  std::string_view name;  // as the ctl verb takes it
+};
+std::span<const LightKeyName> LightKeyNames();
+std::optional<LightKey> ParseLightKey(std::string_view name);
+
+// Applies one press to the active profile's record. True when the memory changed;
+// the caller then sends kUsageLightingChanged on the consumer collection.
+bool PressLightKey(FirmwareModel& model, LightKey key);
+
+}  // namespace tarvolin::vkbd
