@@ -7,6 +7,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev libudev-dev
+  zlib1g-dev
   clang libclang-rt-14-dev
   # real-kernel hidraw test: the kernel and busybox come with apt-get download
   qemu-system-x86 cpio kmod
