@@ -1,0 +1,116 @@
+#include "core/device/presence_watch.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <stop_token>
+
+#include "core/device/connection.h"
+#include "core/device/device_match.h"
+#include "core/device/stoppable_sleep.h"
+
+namespace tarvolin {
+
+PresenceWatch::PresenceWatch(DeviceLink& link, CoreEvents& events, OpenErrorHandler onOpenError)
+    : link_(link), events_(events), onOpenError_(std::move(onOpenError)) {}
+
+PresenceWatch::~PresenceWatch() { Stop(); }
+
+void PresenceWatch::Start() {
+  if (thread_.joinable()) return;
+  thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
+
+void PresenceWatch::Stop() {
+  if (!thread_.joinable()) return;
+  thread_.request_stop();
+  thread_.join();
+  link_.SetConnected(false);
+  link_.SetCommandChannel(nullptr);
+}
+
+void PresenceWatch::AbortForStop() {
+  std::lock_guard lock(stopMutex_);
+  stopping_ = true;
+  link_.SetConnected(false);
+  link_.AbortCommandChannel();
+}
+
+bool PresenceWatch::Install(std::unique_ptr<HidChannel> channel) {
+  std::lock_guard lock(stopMutex_);
+  if (stopping_) return false;
+  link_.SetCommandChannel(std::move(channel));
+  link_.SetConnected(true);
+  return true;
+}
+
+void PresenceWatch::Run(std::stop_token stop) {
+  // An exchange of the connection handler may be waiting for a reply; a stop
+  // request ends it rather than waiting out its attempts.
+  std::stop_callback abortTransfer(stop, [this] { AbortForStop(); });
+  if (link_.StartQuiet() &&
+      !SleepUnlessStopped(stop, std::chrono::milliseconds(kQuietStartPauseMs))) {
+    return;
+  }
+  InitialProbe();
+  bool firstPass = true;
+  while (!stop.stop_requested()) {
+    if (link_.Connected()) {
+      CheckStillPresent();
+    } else {
+      LookForKeyboard(firstPass);
+      firstPass = false;
+    }
+    const int pause = link_.Connected() ? kPresentPollMs : kAbsentPollMs;
+    if (!SleepUnlessStopped(stop, std::chrono::milliseconds(pause))) return;
+  }
+}
+
+// One information-block read on the first keyboard found, before the watch
+// proper begins; its answer is not used.
+void PresenceWatch::InitialProbe() {
+  std::vector<HidCollectionInfo> infos;
+  if (!link_.Backend().Enumerate(infos)) return;
+  auto channel = OpenConfigCollection(link_.Backend(), infos, nullptr);
+  if (!channel || !Install(std::move(channel))) return;
+  std::array<std::uint8_t, kInfoSize> info{};
+  DevReadInfo(link_, info);
+  link_.SetConnected(false);
+  link_.SetCommandChannel(nullptr);
+}
+
+void PresenceWatch::CheckStillPresent() {
+  if (link_.Backend().StillPresent(commandPath_)) return;
+  link_.SetConnected(false);
+  // Nothing more can be said to the keyboard; a transfer still waiting on the
+  // channel fails at once instead of running out its attempts.
+  link_.SetCommandChannel(nullptr);
+  OnConnectionChanged(link_, events_, false);
+}
+
+void PresenceWatch::LookForKeyboard(bool firstPass) {
+  std::vector<HidCollectionInfo> infos;
+  // A failed listing is taken as "no keyboard this time"; the next pass tries again.
+  if (link_.Backend().Enumerate(infos)) {
+    std::string error;
+    auto channel = OpenConfigCollection(link_.Backend(), infos, &error);
+    if (channel) {
+      lastOpenError_.clear();
+      commandPath_ = channel->Info().path;
+      if (!Install(std::move(channel))) return;
+      OnConnectionChanged(link_, events_, true);
+    } else {
+      const bool listed = std::any_of(infos.begin(), infos.end(), IsConfigCollection);
+      if (listed && error != lastOpenError_) {
+        lastOpenError_ = error;
+        if (onOpenError_) onOpenError_(error);
+      }
+    }
+  }
+  if (firstPass) {
+    OnConnectionChanged(link_, events_, link_.Connected());
+    if (!link_.Connected()) link_.SetStartQuiet(true);
+  }
+}
+
+}  // namespace tarvolin
