@@ -26,8 +26,11 @@ struct AppPaths {
 AppPaths BuildAppPaths(const std::string& modulePath);
 // Path of the running executable (/proc/self/exe).
 std::string CurrentModulePath();
+// Creates dataFolder (mode 0700) when it is missing; false when it cannot be made.
+bool EnsureDataFolder(const AppPaths& paths);
 
-// The process-wide copy, set once at start (tests set their own).
+// The process-wide copy, set once at start (tests set their own); built from the
+// running executable on first use when nobody has set it.
 const AppPaths& GetAppPaths();
 void SetAppPaths(const AppPaths& paths);
 

@@ -1,7 +1,10 @@
 #pragma once
 // Language choice and text lookup. Texts come from the language file
 // "Lang%04X.ini" in the program folder, sections TEXT, LIGHT and MODE; a missing
-// key or file gives "#Error", a key with an empty value gives "".
+// key or file gives "#Error", a key with an empty value gives "". Nothing is
+// cached: every lookup reads the file and every GetLanguageIndex the settings key,
+// so lookups may run on any thread.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,10 +14,24 @@ namespace tarvolin {
 class CoreEvents;
 
 inline constexpr const char* kMissingText = "#Error";
+inline constexpr const char* kLanguageValueName = "dwLanguageId";
 
+// The language table: identifier per language index; an index above 3 (or below
+// 0) is treated as 0.
+inline constexpr std::array<std::uint32_t, 4> LanguageIds = {1033, 2052, 0, 0};
+
+// The chosen language identifier from the settings key, decided from the system
+// language and stored on the first call (see LanguageIdForSystem).
 std::uint32_t GetLanguageId();
 void SetLanguageId(std::uint32_t id);
 int GetLanguageIndex();  // 0 or 1
+
+// A system language identifier through the system-language map, then 1033 unless
+// it is one of the first three entries of LanguageIds.
+std::uint32_t LanguageIdForSystem(std::uint32_t systemId);
+
+// Program folder + "Lang%04X.ini" for the (clamped) index.
+std::string LanguageFilePath(int languageIndex);
 
 std::string LoadLangText(std::string_view key, int languageIndex);   // section TEXT
 std::string LoadLightText(std::string_view key, int languageIndex);  // section LIGHT

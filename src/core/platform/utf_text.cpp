@@ -78,6 +78,15 @@ std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars) {
   return pos;
 }
 
+std::size_t Utf8CharCount(std::string_view text) {
+  std::size_t chars = 0;
+  for (std::size_t pos = 0; pos < text.size(); ++chars) {
+    const auto d = DecodeOne(text.substr(pos));
+    pos += d ? d->length : 1;
+  }
+  return chars;
+}
+
 std::string Utf16LeToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());

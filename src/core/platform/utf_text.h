@@ -12,6 +12,8 @@ namespace tarvolin {
 // not start one counts as a character of its own, so a cut never splits a
 // sequence and malformed text is still cut at a bounded length.
 std::size_t Utf8PrefixBytes(std::string_view text, std::size_t maxChars);
+// Number of characters in `text`, counted the same way.
+std::size_t Utf8CharCount(std::string_view text);
 
 // UTF-16LE bytes (no BOM) to UTF-8. An unpaired surrogate is kept as its own
 // three-byte form so that decoding and encoding again gives the same bytes; an odd

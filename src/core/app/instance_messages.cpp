@@ -1,0 +1,19 @@
+#include "core/app/instance_messages.h"
+
+#include "core/app/core_events.h"
+
+namespace tarvolin {
+
+bool DispatchInstanceMessage(CoreEvents& events, const InstanceMessage& message) {
+  if (message.message == MSG_SHOW_MAIN && message.guard == kShowMainGuard) {
+    events.ShowMain();
+    return true;
+  }
+  if (message.message == MSG_EXIT_APP && message.guard == kExitAppGuard) {
+    events.ExitApp();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,97 @@
+#include "core/lang/language.h"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+#include "core/app/app_paths.h"
+#include "core/app/app_state.h"
+#include "core/app/core_events.h"
+#include "core/platform/private_profile.h"
+#include "core/platform/system_language.h"
+
+namespace tarvolin {
+
+namespace {
+
+// System language identifier -> language identifier, first match wins.
+constexpr std::pair<std::uint32_t, std::uint32_t> SystemLanguageMap[] = {
+    {3076, 2052}, {2057, 1033}, {3081, 1033},  {4105, 1033},  {5129, 1033}, {6153, 1033},
+    {7177, 1033}, {8201, 1033}, {9225, 1033}, {10249, 1033}, {11273, 1033},
+};
+
+int ClampIndex(int languageIndex) {
+  return (languageIndex < 0 || languageIndex > 3) ? 0 : languageIndex;
+}
+
+std::string LoadSectionText(const char* section, std::string_view key, int languageIndex) {
+  return ReadPrivateProfileString(section, key, kMissingText, kProfileBufferShort,
+                                  LanguageFilePath(languageIndex));
+}
+
+}  // namespace
+
+std::uint32_t LanguageIdForSystem(std::uint32_t systemId) {
+  for (const auto& [from, to] : SystemLanguageMap) {
+    if (from == systemId) {
+      systemId = to;
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (LanguageIds[i] == systemId) return systemId;
+  }
+  return LanguageIds[0];
+}
+
+std::uint32_t GetLanguageId() {
+  const auto& key = GetAppState().settingsKey;
+  std::optional<std::uint32_t> stored;
+  if (key) stored = key->QueryDword(kLanguageValueName);
+  if (!stored) {
+    // Missing or not a number: reset to "not chosen yet" (a failed write is ignored).
+    if (key) key->SetDword(kLanguageValueName, 0);
+    stored = 0;
+  }
+  if (*stored != 0) return *stored;
+  const auto id = LanguageIdForSystem(SystemDefaultLanguageId());
+  SetLanguageId(id);
+  return id;
+}
+
+void SetLanguageId(std::uint32_t id) {
+  if (const auto& key = GetAppState().settingsKey) key->SetDword(kLanguageValueName, id);
+}
+
+int GetLanguageIndex() {
+  const auto id = GetLanguageId();
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (LanguageIds[i] == id) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::string LanguageFilePath(int languageIndex) {
+  char name[32];
+  std::snprintf(name, sizeof name, "Lang%04X.ini",
+                static_cast<unsigned>(LanguageIds[ClampIndex(languageIndex)] & 0xFFFF));
+  return GetAppPaths().programFolder + name;
+}
+
+std::string LoadLangText(std::string_view key, int languageIndex) {
+  return LoadSectionText("TEXT", key, languageIndex);
+}
+
+std::string LoadLightText(std::string_view key, int languageIndex) {
+  return LoadSectionText("LIGHT", key, languageIndex);
+}
+
+std::string LoadModeText(std::string_view key, int languageIndex) {
+  return LoadSectionText("MODE", key, languageIndex);
+}
+
+void NotifyLanguage(CoreEvents& events, int languageIndex) {
+  events.LanguageChanged(ClampIndex(languageIndex));
+}
+
+}  // namespace tarvolin
