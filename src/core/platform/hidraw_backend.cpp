@@ -102,6 +102,8 @@ class HidrawBackend final : public HidBackend {
     UniqueFd fd(::open(parsed->node.c_str(), access | O_NONBLOCK | O_CLOEXEC));
     if (!fd.Valid()) return fail(HidrawOpenError(parsed->node, errno));
 
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) < 0 || !S_ISCHR(st.st_mode)) return fail(parsed->node + " is not a HID raw device");
     hidraw_devinfo devinfo{};
     int descSize = 0;
     if (::ioctl(fd.Get(), HIDIOCGRAWINFO, &devinfo) < 0 || ::ioctl(fd.Get(), HIDIOCGRDESCSIZE, &descSize) < 0 ||
@@ -118,8 +120,6 @@ class HidrawBackend final : public HidBackend {
     if (!index) return fail(path + ": the device has no such collection");
     const HidTopCollection* coll = &desc.collections[*index];
 
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) < 0) return fail(parsed->node + ": " + std::strerror(errno));
     {
       std::lock_guard lock(mutex_);
       opened_[parsed->node] = st.st_rdev;
