@@ -69,20 +69,15 @@ std::optional<LightKey> ParseLightKey(std::string_view name) {
   return it->key;
 }
 
-bool PressLightKey(FirmwareModel& model, LightKey key) {
-  bool changed = false;
-  const bool applied = model.Edit([&](FirmwareMemory& m) {
-    const std::size_t offset = RecordOffset(m.info[kInfoActiveProfileOffset]);
-    const auto record = MutableBytes(m.params).subspan(offset, kLightRecordSize);
-    const std::array<std::uint8_t, kLightRecordSize> before = [&] {
-      std::array<std::uint8_t, kLightRecordSize> b{};
-      std::copy(record.begin(), record.end(), b.begin());
-      return b;
-    }();
-    Press(m.info, record, key);
-    changed = !std::equal(before.begin(), before.end(), record.begin());
-  });
-  return applied && changed;
+bool ApplyLightKey(FirmwareMemory& memory, LightKey key) {
+  const int profile = memory.info[kInfoActiveProfileOffset];
+  if (profile >= kHardwareProfiles) return false;
+  const auto record = MutableBytes(memory.params).subspan(RecordOffset(profile),
+                                                          kLightRecordSize);
+  std::array<std::uint8_t, kLightRecordSize> before{};
+  std::copy(record.begin(), record.end(), before.begin());
+  Press(memory.info, record, key);
+  return !std::equal(before.begin(), before.end(), record.begin());
 }
 
 }  // namespace tarvolin::vkbd

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "vkbd/firmware_model.h"
+#include "vkbd/firmware_memory.h"
 
 namespace tarvolin::vkbd {
 
@@ -34,8 +34,8 @@ struct LightKeyName {
 std::span<const LightKeyName> LightKeyNames();
 std::optional<LightKey> ParseLightKey(std::string_view name);
 
-// Applies one press to the active profile's record. True when the memory changed;
-// the caller then sends kUsageLightingChanged on the consumer collection.
-bool PressLightKey(FirmwareModel& model, LightKey key);
+// Applies one press to the active profile's record in `memory`; true when that
+// changed it.
+bool ApplyLightKey(FirmwareMemory& memory, LightKey key);
 
 }  // namespace tarvolin::vkbd
