@@ -83,18 +83,16 @@ int Decode(Bytes data, Document& out) {
     document.macros.push_back(std::move(*record));
   }
 
-  // Texts may not add up to more than the file's string area holds (plus the
-  // terminators of empty texts): overlapping offsets must not multiply memory.
+  // The characters of all texts together cannot exceed the string area: entries
+  // pointing at the same text must not multiply memory.
   const Bytes area = data.subspan(MacroOffset(header.macroCount), header.textBytes);
-  std::uint64_t loaded = 0;
-  std::uint64_t budget = header.textBytes;
+  std::uint64_t loadedBytes = 0;
   for (std::size_t i = 0; i < kTextSlotCount; ++i) {
     KeyAssignment& entry = base.entries[i];
     if (!CarriesText(entry.type)) continue;
     document.texts[i] = TextAt(area, entry.value);
-    if (document.texts[i]->empty()) budget += 2;
-    loaded += TextSlotSize(document.texts[i]);
-    if (loaded > budget) return 0;
+    loadedBytes += 2 * document.texts[i]->size();
+    if (loadedBytes > area.size()) return 0;
     entry.value = 0;
   }
   out = std::move(document);

@@ -28,7 +28,9 @@ int EncodeDocument(const Document& document, std::vector<std::uint8_t>& out);
 // bytes after it are ignored); every macro record must hold at most 2000 actions.
 // Each type 3/6 entry takes its text from its offset (rounded down to even) up to
 // the terminator or the end of the string area; an offset outside the area gives
-// it an empty text. In memory those entries keep value 0. Returns 1, or 0.
+// it an empty text. All texts together may hold no more characters than the area
+// has room for (entries sharing one text would otherwise multiply memory); a file
+// claiming more is refused. In memory those entries keep value 0. Returns 1, or 0.
 int DecodeDocument(Bytes data, Document& out);
 
 // Whole files. ReadDocumentFile decodes a file into `out` (replaced only on
