@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/platform/private_profile.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin {
+namespace {
+
+struct CtlRun {
+  int status = -1;
+  std::string out;
+};
+
+// tarvolinctl with a fresh settings folder and the given locale; stderr joins stdout.
+CtlRun RunCtl(const test::TempDir& home, const std::string& lang, const std::string& args) {
+  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=" + lang + " XDG_CONFIG_HOME='" +
+                          (home.path() / "config").string() + "' XDG_DATA_HOME='" +
+                          (home.path() / "data").string() + "' '" + (test::BinDir() / "tarvolinctl").string() +
+                          "' " + args + " 2>&1";
+  CtlRun run;
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return run;
+}
+
+std::string LanguageText(const char* file, const char* key) {
+  return ReadPrivateProfileString("TEXT", key, "#Error", kProfileBufferShort,
+                                  (test::SourceDir() / "data" / file).string());
+}
+
+const nlohmann::json* FindKey(const nlohmann::json& doc, int code) {
+  for (const auto& k : doc.at("keys")) {
+    if (k.at("code") == code) return &k;
+  }
+  return nullptr;
+}
+
+TEST(KeysCommand, JsonListsEveryKeyAndGKey) {
+  test::TempDir home;
+  const CtlRun run = RunCtl(home, "C", "keys --json");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc.at("keys").size(), 157u);
+  ASSERT_EQ(doc.at("gKeys").size(), 9u);
+  EXPECT_EQ(doc["gKeys"][8]["name"], "G9");
+  EXPECT_EQ(doc["gKeys"][8]["entryIndex"], 0x108);
+  EXPECT_EQ(doc["gKeys"][8]["keyMapCode"], 0x208);
+
+  const auto* mute = FindKey(doc, 0x120);
+  ASSERT_NE(mute, nullptr);
+  EXPECT_EQ((*mute)["row"], 160);
+  EXPECT_EQ((*mute)["englishName"], "Mute");
+  EXPECT_EQ((*mute)["name"], LanguageText("Lang0409.ini", "MEDIA_MUTE_8"));
+  EXPECT_EQ((*mute)["deviceCode"], 0xCD);
+  EXPECT_EQ((*mute)["deviceClass"], "consumer");
+  EXPECT_EQ((*mute)["consumerUsage"], 0x0E2);
+  EXPECT_EQ((*mute)["usage"]["page"], 7);
+  EXPECT_TRUE((*mute)["listPosition"].is_null());
+
+  const auto* f13 = FindKey(doc, 0x064);
+  ASSERT_NE(f13, nullptr);
+  EXPECT_EQ((*f13)["deviceClass"], "none");
+  EXPECT_NE((*f13)["name"].template get<std::string>().find("064"), std::string::npos);  // unknown-key text
+}
+
+TEST(KeysCommand, ChineseLocaleOnAFreshConfigGivesChineseNames) {
+  test::TempDir home;
+  const CtlRun run = RunCtl(home, "zh_CN.UTF-8", "--json keys");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const auto doc = nlohmann::json::parse(run.out);
+  const auto* mute = FindKey(doc, 0x120);
+  ASSERT_NE(mute, nullptr);
+  const std::string expected = LanguageText("Lang0804.ini", "MEDIA_MUTE_8");
+  EXPECT_NE(expected, "#Error");
+  EXPECT_NE(expected, LanguageText("Lang0409.ini", "MEDIA_MUTE_8"));
+  EXPECT_EQ((*mute)["name"], expected);
+}
+
+TEST(KeysCommand, KeyArgumentsNarrowTheList) {
+  test::TempDir home;
+  const CtlRun run = RunCtl(home, "C", "keys 'right ctrl' 0x01E g3");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("0x11D"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("0x01E"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("G3"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("0x102"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("0x001"), std::string::npos) << run.out;  // Esc not asked for
+}
+
+TEST(KeysCommand, UnknownKeyIsAUsageError) {
+  test::TempDir home;
+  const CtlRun run = RunCtl(home, "C", "keys Escape");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("unknown key 'Escape'"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace tarvolin
