@@ -1,0 +1,194 @@
+#include "vkbd/emulate_backend.h"
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "core/platform/hidraw_paths.h"
+#include "vkbd/state_file.h"
+#include "vkbd/vkbd_descriptor.h"
+
+namespace tarvolin::vkbd {
+
+namespace {
+
+// One open collection. Destruction aborts the endpoint and waits until no Read or
+// Write is still inside the keyboard.
+class EmulateChannel final : public HidChannel {
+ public:
+  EmulateChannel(std::shared_ptr<VirtualKeyboard> keyboard,
+                 std::shared_ptr<VirtualKeyboard::Endpoint> endpoint, HidCollectionInfo info,
+                 HidReportLengths lengths)
+      : keyboard_(std::move(keyboard)),
+        endpoint_(std::move(endpoint)),
+        info_(std::move(info)),
+        lengths_(lengths) {}
+
+  ~EmulateChannel() override {
+    keyboard_->Abort(*endpoint_);
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return active_ == 0; });
+  }
+
+  const HidCollectionInfo& Info() const override { return info_; }
+  HidReportLengths Lengths() const override { return lengths_; }
+  std::vector<std::uint8_t> ReportDescriptor() const override {
+    const Bytes d = VkbdReportDescriptor();
+    return {d.begin(), d.end()};
+  }
+
+  bool Write(std::span<const std::uint8_t> report, int timeoutMs) override {
+    Active guard(*this);
+    return keyboard_->Write(*endpoint_, report, timeoutMs);
+  }
+  int Read(std::span<std::uint8_t> buf, int timeoutMs) override {
+    Active guard(*this);
+    return keyboard_->Read(*endpoint_, buf, timeoutMs);
+  }
+  void Abort() override { keyboard_->Abort(*endpoint_); }
+
+ private:
+  struct Active {
+    explicit Active(EmulateChannel& c) : channel(c) {
+      std::lock_guard lock(channel.mutex_);
+      ++channel.active_;
+    }
+    ~Active() {
+      std::lock_guard lock(channel.mutex_);
+      if (--channel.active_ == 0) channel.idle_.notify_all();
+    }
+    EmulateChannel& channel;
+  };
+
+  std::shared_ptr<VirtualKeyboard> keyboard_;
+  std::shared_ptr<VirtualKeyboard::Endpoint> endpoint_;
+  HidCollectionInfo info_;
+  HidReportLengths lengths_;
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int active_ = 0;
+};
+
+class EmulateBackend final : public HidBackend {
+ public:
+  EmulateBackend(std::shared_ptr<VirtualKeyboard> keyboard, std::string name)
+      : keyboard_(std::move(keyboard)), prefix_("emulate:" + std::move(name)) {}
+
+  bool Enumerate(std::vector<HidCollectionInfo>& out) override {
+    out.clear();
+    if (!keyboard_->Present()) return true;
+    for (std::size_t i = 0; i < VkbdCollections().size(); ++i) out.push_back(InfoOf(i));
+    return true;
+  }
+
+  std::unique_ptr<HidChannel> Open(const std::string& path, bool, bool, std::string* error) override {
+    const auto index = CollectionOf(path);
+    if (!index) {
+      if (error) *error = "no such virtual keyboard collection: " + path;
+      return nullptr;
+    }
+    std::uint64_t generation = 0;
+    auto endpoint = keyboard_->Open(*index, &generation);
+    if (!endpoint) {
+      if (error) *error = "the virtual keyboard is unplugged";
+      return nullptr;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      openedGeneration_[path] = generation;
+    }
+    return std::make_unique<EmulateChannel>(keyboard_, std::move(endpoint), InfoOf(*index),
+                                            VkbdCollections()[*index].lengths);
+  }
+
+  bool StillPresent(const std::string& path) override {
+    if (!CollectionOf(path) || !keyboard_->Present()) return false;
+    std::lock_guard lock(mutex_);
+    const auto it = openedGeneration_.find(path);
+    return it == openedGeneration_.end() || it->second == keyboard_->Generation();
+  }
+
+ private:
+  HidCollectionInfo InfoOf(std::size_t index) const {
+    const VkbdCollection& c = VkbdCollections()[index];
+    return {FormatCollectionPath(prefix_, c.usagePage, c.usage), kVendorId, kProductId,
+            c.usagePage, c.usage};
+  }
+  std::optional<std::size_t> CollectionOf(const std::string& path) const {
+    for (std::size_t i = 0; i < VkbdCollections().size(); ++i) {
+      if (InfoOf(i).path == path) return i;
+    }
+    return std::nullopt;
+  }
+
+  std::shared_ptr<VirtualKeyboard> keyboard_;
+  std::string prefix_;
+  std::mutex mutex_;
+  std::map<std::string, std::uint64_t> openedGeneration_;
+};
+
+struct FileKeyboards {
+  std::mutex mutex;
+  std::map<std::string, std::weak_ptr<VirtualKeyboard>> byPath;
+};
+
+FileKeyboards& TheFileKeyboards() {
+  static FileKeyboards keyboards;
+  return keyboards;
+}
+
+}  // namespace
+
+std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFile,
+                                                      std::string* error) {
+  std::error_code ec;
+  const std::string key = std::filesystem::weakly_canonical(stateFile, ec).string();
+  if (ec || stateFile.empty()) {
+    if (error) *error = "bad state file path \"" + stateFile + "\"";
+    return nullptr;
+  }
+  FileKeyboards& files = TheFileKeyboards();
+  std::lock_guard lock(files.mutex);
+  if (auto existing = files.byPath[key].lock()) return existing;
+
+  std::optional<FirmwareMemory> memory;
+  bool fresh = false;
+  if (std::filesystem::exists(key, ec)) {
+    memory = LoadStateFile(key, error);
+  } else {
+    memory = MakeFactoryMemory({}, error);
+    fresh = true;
+  }
+  if (!memory) return nullptr;
+  if (fresh && !SaveStateFile(key, *memory, error)) return nullptr;
+
+  auto keyboard = std::make_shared<VirtualKeyboard>(std::move(*memory));
+  keyboard->SetSaver([key](const FirmwareMemory& m) { return SaveStateFile(key, m, nullptr); });
+  files.byPath[key] = keyboard;
+  return keyboard;
+}
+
+std::shared_ptr<VirtualKeyboard> MakeMemoryKeyboard(const FactoryOptions& options) {
+  auto memory = MakeFactoryMemory(options, nullptr);
+  if (!memory) return nullptr;
+  return std::make_shared<VirtualKeyboard>(std::move(*memory));
+}
+
+std::unique_ptr<HidBackend> MakeEmulateBackend(std::shared_ptr<VirtualKeyboard> keyboard,
+                                               std::string name) {
+  return std::make_unique<EmulateBackend>(std::move(keyboard), std::move(name));
+}
+
+void RegisterEmulateBackend() {
+  RegisterHidBackend("emulate", [](std::string_view argument) -> std::unique_ptr<HidBackend> {
+    if (argument.empty()) return nullptr;
+    const std::string path(argument);
+    auto keyboard = OpenEmulatedKeyboard(path, nullptr);
+    if (!keyboard) return nullptr;
+    return MakeEmulateBackend(std::move(keyboard), path);
+  });
+}
+
+}  // namespace tarvolin::vkbd
