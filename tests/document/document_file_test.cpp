@@ -22,7 +22,7 @@ class WorkingDocumentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(NewDocument(), 1);
-    std::scoped_lock lock(SnapshotMutex());
+    std::scoped_lock lock(SnapshotLock());
     AppliedSnapshot() = Document{};
   }
   test::TempDir dir_;
@@ -31,7 +31,7 @@ class WorkingDocumentTest : public ::testing::Test {
 TEST_F(WorkingDocumentTest, SaveThenLoadRestoresTheWorkingDocument) {
   const auto path = (dir_ / "profile").string();
   {
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     Document& w = WorkingDocument();
     w.macros = {MakeMacro(1, u"m", 5)};
     ASSERT_EQ(StoreKeyAssignment(w, 1, 0x1E, test::Edit(kAssignLaunchProgram, 0, 1, u"/usr/bin/foot")), 1);
@@ -43,7 +43,7 @@ TEST_F(WorkingDocumentTest, SaveThenLoadRestoresTheWorkingDocument) {
 
   ASSERT_EQ(NewDocument(), 1);
   ASSERT_EQ(LoadDocument(path), 1);
-  std::scoped_lock lock(DocumentMutex());
+  std::scoped_lock lock(DocumentLock());
   test::ExpectSameDocument(WorkingDocument(), saved);
   EXPECT_EQ(WorkingDocument().texts[512 + 0x1E], u"/usr/bin/foot");
   EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, 0x20)->extra, 3);
@@ -55,12 +55,12 @@ TEST_F(WorkingDocumentTest, FailedLoadLeavesTheWorkingDocumentAlone) {
   bytes[31] ^= 0xFF;
   test::WriteFile(bad, std::string(bytes.begin(), bytes.end()));
   {
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     WorkingDocument().macros = {MakeMacro(4, u"precious", 1)};
   }
   EXPECT_EQ(LoadDocument(bad), 0);
   EXPECT_EQ(LoadDocument((dir_ / "missing").string()), 0);
-  std::scoped_lock lock(DocumentMutex());
+  std::scoped_lock lock(DocumentLock());
   ASSERT_TRUE(WorkingDocument().base);
   ASSERT_EQ(WorkingDocument().macros.size(), 1u);
   EXPECT_EQ(WorkingDocument().macros[0].name, u"precious");
@@ -71,7 +71,7 @@ TEST_F(WorkingDocumentTest, FailedSaveKeepsTheOldFile) {
   ASSERT_EQ(SaveDocument(path, true), 1);
   const std::string before = test::ReadFile(path);
   {
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     WorkingDocument().macros.assign(101, MakeMacro(1, u"", 0));  // more than the form holds
   }
   EXPECT_EQ(SaveDocument(path, true), 0);
@@ -95,15 +95,15 @@ TEST_F(WorkingDocumentTest, ReadingFilesOfTheWrongSize) {
 
 TEST_F(WorkingDocumentTest, SnapshotCopiesKeysAndMacrosButNotTexts) {
   {
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     Document& w = WorkingDocument();
     w.macros = {MakeMacro(1, u"m", 2)};
     ASSERT_EQ(StoreKeyAssignment(w, 0, 0x1E, test::Edit(kAssignTextBlock, 0, 1, u"abc")), 1);
     ASSERT_EQ(StoreKeyAssignment(w, 2, 0x1F, test::Edit(kAssignSingleKey, 0x30)), 1);
   }
   ASSERT_EQ(TakeSnapshot(), 1);
-  std::scoped_lock lock(DocumentMutex());
-  std::scoped_lock snapLock(SnapshotMutex());
+  std::scoped_lock lock(DocumentLock());
+  std::scoped_lock snapLock(SnapshotLock());
   const Document& s = AppliedSnapshot();
   ASSERT_TRUE(s.base);
   EXPECT_EQ(s.base->entries, WorkingDocument().base->entries);
@@ -121,22 +121,22 @@ TEST_F(WorkingDocumentTest, SnapshotCopiesKeysAndMacrosButNotTexts) {
 TEST_F(WorkingDocumentTest, SnapshotOfAnEmptiedDocumentFails) {
   ASSERT_EQ(TakeSnapshot(), 1);
   {
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     FreeBaseBlock(WorkingDocument());
   }
   EXPECT_EQ(TakeSnapshot(), 0);
-  std::scoped_lock lock(SnapshotMutex());
+  std::scoped_lock lock(SnapshotLock());
   EXPECT_EQ(AppliedSnapshot().base, nullptr);
   EXPECT_TRUE(AppliedSnapshot().macros.empty());
 }
 
 TEST_F(WorkingDocumentTest, LocksAreReentrantAndExclusive) {
-  std::scoped_lock outer(DocumentMutex());
+  std::scoped_lock outer(DocumentLock());
   ASSERT_EQ(SaveDocument((dir_ / "f").string(), true), 1);  // takes the lock again
   ASSERT_EQ(TakeSnapshot(), 1);                             // document, then snapshot
   auto other = std::async(std::launch::async, [] {
-    const bool gotDocument = DocumentMutex().try_lock();
-    if (gotDocument) DocumentMutex().unlock();
+    const bool gotDocument = DocumentLock().try_lock();
+    if (gotDocument) DocumentLock().unlock();
     return gotDocument;
   });
   EXPECT_FALSE(other.get());

@@ -47,13 +47,13 @@ int NewDocument(const std::string& path) {
 int LoadDocument(const std::string& path) {
   Document loaded;
   if (ReadDocumentFile(path, loaded) != 1) return 0;
-  std::scoped_lock lock(DocumentMutex());
+  std::scoped_lock lock(DocumentLock());
   std::swap(WorkingDocument(), loaded);
   return 1;
 }
 
 int SaveDocument(const std::string& path, bool takeLock) {
-  std::unique_lock<std::recursive_mutex> lock(DocumentMutex(), std::defer_lock);
+  std::unique_lock<std::recursive_mutex> lock(DocumentLock(), std::defer_lock);
   if (takeLock) lock.lock();
   std::vector<std::uint8_t> bytes;
   if (EncodeDocument(WorkingDocument(), bytes) != 1) return 0;

@@ -4,16 +4,6 @@
 
 namespace tarvolin {
 
-std::recursive_mutex& DocumentMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
-
-std::recursive_mutex& SnapshotMutex() {
-  static std::recursive_mutex mutex;
-  return mutex;
-}
-
 Document& WorkingDocument() {
   static Document document;
   return document;
@@ -27,7 +17,7 @@ Document& AppliedSnapshot() {
 int NewDocument() {
   try {
     Document fresh = NewDocumentValue();
-    std::scoped_lock lock(DocumentMutex());
+    std::scoped_lock lock(DocumentLock());
     std::swap(WorkingDocument(), fresh);
     return 1;
   } catch (const std::bad_alloc&) {
@@ -36,8 +26,8 @@ int NewDocument() {
 }
 
 int TakeSnapshot() {
-  std::scoped_lock documentLock(DocumentMutex());  // order: document, then snapshot
-  std::scoped_lock snapshotLock(SnapshotMutex());
+  std::scoped_lock documentLock(DocumentLock());  // order: document, then snapshot
+  std::scoped_lock snapshotLock(SnapshotLock());
   Document& snapshot = AppliedSnapshot();
   FreeMacros(snapshot);
   FreeBaseBlock(snapshot);

@@ -3,20 +3,23 @@
 // every editor changes; the applied snapshot is the frozen copy that Apply
 // encodes for the keyboard (it carries no texts: the keyboard never gets them).
 //
-// Locks are re-entrant for one thread and always taken in the order document,
-// snapshot, device. Hold the document lock while touching WorkingDocument() and
-// the snapshot lock while touching AppliedSnapshot():
+// The locks are the process-wide DocumentLock() and SnapshotLock() of AppState,
+// re-entrant for one thread and always taken in the order document, snapshot,
+// device. Hold the document lock while touching WorkingDocument() and the
+// snapshot lock while touching AppliedSnapshot():
 //
-//   std::scoped_lock lock(DocumentMutex());
+//   std::scoped_lock lock(DocumentLock());
 //   KeyAssignment* e = KeyAssignmentAt(WorkingDocument(), table, index);
 #include <mutex>
 
+#include "core/app/app_state.h"
 #include "core/document/config_document.h"
 
 namespace tarvolin {
 
-std::recursive_mutex& DocumentMutex();
-std::recursive_mutex& SnapshotMutex();
+// The same two locks under the names the document code uses.
+inline std::recursive_mutex& DocumentMutex() { return DocumentLock(); }
+inline std::recursive_mutex& SnapshotMutex() { return SnapshotLock(); }
 
 Document& WorkingDocument();
 Document& AppliedSnapshot();
