@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
@@ -31,6 +32,7 @@ TEST(MediaKeyList, UsageAgreesWithTheKeysDeviceCode) {
 }
 
 TEST(MediaKeySet, HoldsExactlyTheMediaKeys) {
+  for (std::size_t i = 0; i < kMediaKeyCount; ++i) EXPECT_EQ(MediaKeySet()[i], MediaKeyList()[i].code);
   std::size_t members = 0;
   for (unsigned code = 0; code < 0x300; ++code) {
     if (IsInMediaKeySet(static_cast<KeyCode>(code))) ++members;
@@ -53,9 +55,9 @@ TEST(MediaKeyList, IndexLookups) {
 }
 
 TEST(FunctionKeyList, LanguageKeysCountFromOne) {
-  EXPECT_EQ(FunctionKeyLanguageKey(0), "FUNC_KEY_DESC1");
-  EXPECT_EQ(FunctionKeyLanguageKey(9), "FUNC_KEY_DESC10");
-  EXPECT_EQ(FunctionKeyLanguageKey(kFunctionKeyCount - 1), "FUNC_KEY_DESC11");
+  for (std::size_t i = 0; i < kFunctionKeyCount; ++i) {
+    EXPECT_EQ(FunctionKeyList()[i], "FUNC_KEY_DESC" + std::to_string(i + 1));
+  }
 }
 
 TEST(MainKeyButtons, OneButtonPerKeyWithUniqueIds) {

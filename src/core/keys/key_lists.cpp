@@ -27,6 +27,19 @@ constexpr std::array<MediaKey, kMediaKeyCount> kMediaKeys = {{
     {0x16C, 0x18A},  // Mail
 }};
 
+constexpr std::array<KeyCode, kMediaKeyCount> BuildMediaKeySet() {
+  std::array<KeyCode, kMediaKeyCount> codes{};
+  for (std::size_t i = 0; i < kMediaKeyCount; ++i) codes[i] = kMediaKeys[i].code;
+  return codes;
+}
+constexpr std::array<KeyCode, kMediaKeyCount> kMediaKeySet = BuildMediaKeySet();
+
+constexpr std::array<std::string_view, kFunctionKeyCount> kFunctionKeys = {
+    "FUNC_KEY_DESC1", "FUNC_KEY_DESC2", "FUNC_KEY_DESC3", "FUNC_KEY_DESC4",
+    "FUNC_KEY_DESC5", "FUNC_KEY_DESC6", "FUNC_KEY_DESC7", "FUNC_KEY_DESC8",
+    "FUNC_KEY_DESC9", "FUNC_KEY_DESC10", "FUNC_KEY_DESC11",
+};
+
 // Control identifier and key code of each key button of the main window.
 constexpr std::array<KeyButton, kMainKeyButtonCount> kMainKeyButtons = {{
     {1058, 0x01E}, {1075, 0x030}, {1073, 0x02E}, {1060, 0x020}, {1046, 0x012}, {1061, 0x021},
@@ -66,9 +79,13 @@ int MediaKeyIndexOfUsage(std::uint16_t consumerUsage) {
   return it == kMediaKeys.end() ? -1 : static_cast<int>(it - kMediaKeys.begin());
 }
 
-bool IsInMediaKeySet(KeyCode code) { return MediaKeyIndexOfCode(code) >= 0; }
+const std::array<KeyCode, kMediaKeyCount>& MediaKeySet() { return kMediaKeySet; }
 
-std::string FunctionKeyLanguageKey(std::size_t index) { return "FUNC_KEY_DESC" + std::to_string(index + 1); }
+bool IsInMediaKeySet(KeyCode code) {
+  return std::find(kMediaKeySet.begin(), kMediaKeySet.end(), code) != kMediaKeySet.end();
+}
+
+const std::array<std::string_view, kFunctionKeyCount>& FunctionKeyList() { return kFunctionKeys; }
 
 const std::array<KeyButton, kMainKeyButtonCount>& MainKeyButtons() { return kMainKeyButtons; }
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "core/keys/key_code.h"
 
@@ -19,6 +19,7 @@ inline constexpr std::size_t kMediaKeyCount = 18;
 // Index = the value of a media assignment.
 const std::array<MediaKey, kMediaKeyCount>& MediaKeyList();
 // The same 18 keys: ignored by key capture and the macro recorder.
+const std::array<KeyCode, kMediaKeyCount>& MediaKeySet();
 bool IsInMediaKeySet(KeyCode code);
 // Index of a media key in MediaKeyList, or -1.
 int MediaKeyIndexOfCode(KeyCode code);
@@ -28,7 +29,7 @@ int MediaKeyIndexOfUsage(std::uint16_t consumerUsage);
 // Function keys: entry i is shown with language key "FUNC_KEY_DESC<i+1>"; the
 // keyboard receives the index.
 inline constexpr std::size_t kFunctionKeyCount = 11;
-std::string FunctionKeyLanguageKey(std::size_t index);
+const std::array<std::string_view, kFunctionKeyCount>& FunctionKeyList();
 
 struct KeyButton {
   int controlId;

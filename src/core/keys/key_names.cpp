@@ -28,7 +28,7 @@ std::string KeyListName(std::uint16_t position, int languageIndex) {
 
 std::string FunctionKeyName(std::size_t index, int languageIndex) {
   if (index >= kFunctionKeyCount) return {};
-  return LoadLangText(FunctionKeyLanguageKey(index), languageIndex);
+  return LoadLangText(FunctionKeyList()[index], languageIndex);
 }
 
 }  // namespace tarvolin
