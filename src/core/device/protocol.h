@@ -22,6 +22,10 @@ inline constexpr int DEV_BAD_PAGE = -201;    // key-map page not 0..2; nothing s
 // transfer above 56 bytes, an address beyond 16 bits); nothing sent.
 inline constexpr int DEV_BAD_ARGUMENT = -202;
 
+// The code's name ("DEV_STATUS_FE"), or "DEV_UNKNOWN" for a value that is none of
+// them; for messages and logs.
+const char* DevResultName(int code);
+
 inline constexpr std::size_t kFrameSize = 64;
 inline constexpr std::size_t kFrameDataSize = 56;
 inline constexpr std::size_t kInfoSize = 48;
