@@ -113,7 +113,7 @@ int DecodeDocument(Bytes data, Document& out) {
   try {
     return Decode(data, out);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return kDocCheckNoMemory;
   }
 }
 

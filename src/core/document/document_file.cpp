@@ -27,7 +27,7 @@ int WriteBytes(const std::vector<std::uint8_t>& bytes, const std::string& path) 
 int ReadDocumentFile(const std::string& path, Document& out) {
   std::vector<std::uint8_t> data;
   if (ReadDocumentBytes(path, data) != kDocCheckOk) return 0;
-  return DecodeDocument(data, out);
+  return DecodeDocument(data, out) == 1 ? 1 : 0;
 }
 
 int WriteDocumentFile(const Document& document, const std::string& path) {

@@ -17,6 +17,12 @@ namespace tarvolin {
 
 class CoreEvents;
 
+// Results of CheckDocumentFile.
+inline constexpr int kDocCheckOk = 1;
+inline constexpr int kDocCheckBad = 0;          // missing, too short or too large, or bad
+inline constexpr int kDocCheckCannotOpen = -2;
+inline constexpr int kDocCheckNoMemory = -3;
+
 // The file form of a document (header refreshed with its macro count and text
 // total, flag 0; texts packed in slot order, each type 3/6 entry's value set to
 // its text's offset). Returns 1, or 0 when the document has no base block, more
@@ -30,7 +36,8 @@ int EncodeDocument(const Document& document, std::vector<std::uint8_t>& out);
 // the terminator or the end of the string area; an offset outside the area gives
 // it an empty text. All texts together may hold no more characters than the area
 // has room for (entries sharing one text would otherwise multiply memory); a file
-// claiming more is refused. In memory those entries keep value 0. Returns 1, or 0.
+// claiming more is refused. In memory those entries keep value 0. Returns 1, 0 for a
+// bad file, or kDocCheckNoMemory (-3) when memory is short.
 int DecodeDocument(Bytes data, Document& out);
 
 // Whole files. ReadDocumentFile decodes a file into `out` (replaced only on
@@ -49,12 +56,6 @@ int LoadDocument(const std::string& path);
 // taken here, otherwise the caller holds it. 1 when written, else 0 (an existing
 // file is then unchanged).
 int SaveDocument(const std::string& path, bool takeLock);
-
-// Results of CheckDocumentFile.
-inline constexpr int kDocCheckOk = 1;
-inline constexpr int kDocCheckBad = 0;          // missing, too short or too large, or bad
-inline constexpr int kDocCheckCannotOpen = -2;
-inline constexpr int kDocCheckNoMemory = -3;
 
 // Validates a file before import: 0 for a path that does not exist, -2 when it
 // cannot be opened, 0 (silently) for 4 GiB or more or fewer than 32832 bytes, -3
