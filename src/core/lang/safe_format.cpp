@@ -39,7 +39,7 @@ std::optional<int> ReadNumber(std::string_view f, std::size_t& pos) {
 std::optional<Spec> ParseSpec(std::string_view f, std::size_t start) {
   Spec s;
   std::size_t pos = start + 1;
-  while (pos < f.size() && std::string_view("-+ #0").find(f[pos]) != std::string_view::npos) {
+  while (pos < f.size() && std::string_view("-+#0").find(f[pos]) != std::string_view::npos) {
     s.flags += f[pos++];
   }
   if (pos < f.size() && f[pos] >= '1' && f[pos] <= '9') {
@@ -63,10 +63,10 @@ std::optional<Spec> ParseSpec(std::string_view f, std::size_t start) {
 }
 
 bool IsNumberSpec(const Spec& s) {
-  const std::string_view conv = "diuxXo";
+  const std::string_view conv = "diuxX";
   if (conv.find(s.conversion) == std::string_view::npos) return false;
-  // '#' is defined only for the octal and hexadecimal forms.
-  const bool alternateOk = s.conversion == 'x' || s.conversion == 'X' || s.conversion == 'o';
+  // '#' is defined only for the hexadecimal forms here.
+  const bool alternateOk = s.conversion == 'x' || s.conversion == 'X';
   return alternateOk || s.flags.find('#') == std::string::npos;
 }
 

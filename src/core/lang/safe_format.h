@@ -1,8 +1,12 @@
 #pragma once
 // Formatting with a language text as the format. A language file is outside input:
-// only the one conversion the call site expects is honoured ("%d"-style for a
-// number, "%s" for a string, with flags, width and precision), "%%" gives "%", and
-// every other conversion or stray '%' is copied literally. Never undefined behaviour.
+// only the first conversion of the kind the call site expects is honoured, and
+// only in a form whose result is defined: for a number d, i, u, x or X with the
+// flags "-+0" ('#' with x and X), width, precision and an optional l or ll; for a
+// string s with the flag '-', width and precision, both counted in characters.
+// Widths and precisions have at most three digits. "%%" gives "%"; every other
+// conversion or stray '%' (a "50% off" in prose, "%n", "%*d", "%ls") is copied
+// literally. Never undefined behaviour.
 #include <string>
 #include <string_view>
 

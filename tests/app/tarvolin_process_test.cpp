@@ -1,0 +1,265 @@
+// Runs the built tarvolin program as real processes: single instance, hand-over
+// to the running copy, "/Kill", stale leftovers of a crashed copy, the companion.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app/instance_messages.h"
+#include "core/platform/named_events.h"
+#include "core/platform/runtime_folder.h"
+#include "core/platform/single_instance.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace tarvolin {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BinDir;
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+constexpr int kGenerousMs = 15000;
+
+// One child process with its standard output on a pipe. It inherits this test's
+// private XDG folders.
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args, const fs::path& exe = BinDir() / "tarvolin") {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    std::vector<std::string> all = {exe.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, all[0].c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    out_ = fds[0];
+  }
+  ~Child() {
+    if (pid_ > 0 && !status_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) ::close(out_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  void Signal(int sig) { ::kill(pid_, sig); }
+
+  // The next line of output, or nothing when none comes in time.
+  std::optional<std::string> ReadLine(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (const auto nl = buffer_.find('\n'); nl != std::string::npos) {
+        std::string line = buffer_.substr(0, nl);
+        buffer_.erase(0, nl + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            until - std::chrono::steady_clock::now())
+                            .count();
+      if (left <= 0) return std::nullopt;
+      pollfd p{out_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char buf[256];
+      const auto n = ::read(out_, buf, sizeof buf);
+      if (n <= 0) return std::nullopt;
+      buffer_.append(buf, static_cast<std::size_t>(n));
+    }
+  }
+
+  // The exit code, or nothing while the process still runs after timeoutMs.
+  std::optional<int> Wait(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!status_) {
+      int status = 0;
+      const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+      if (r == pid_) {
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      } else if (std::chrono::steady_clock::now() >= until) {
+        return std::nullopt;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+  std::optional<int> status_;
+};
+
+fs::path SemFile(int n) {
+  return "/dev/shm/sem." + NamedEvents::Name(n, NamedEvents::UserScope()).substr(1);
+}
+
+std::string Folder() { return PrivateRuntimeFolder().value_or(""); }
+
+bool WaitFor(const std::function<bool()>& condition) {
+  for (int i = 0; i < kGenerousMs / 10; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// The last named event is created right before the copy starts serving.
+bool WaitUntilRunning() { return WaitFor([] { return fs::exists(SemFile(210)); }); }
+
+class TarvolinProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(BinDir() / "tarvolin")) << "build the tarvolin target first";
+    ASSERT_FALSE(Folder().empty());
+  }
+};
+
+TEST_F(TarvolinProcess, SecondStartHandsOverAndEnds) {
+  Child first({});
+  ASSERT_TRUE(WaitUntilRunning());
+  EXPECT_TRUE(fs::exists(Folder() + kInstanceSocketName));
+  Child second({});
+  EXPECT_EQ(second.Wait(kGenerousMs), 0);
+  EXPECT_EQ(first.ReadLine(kGenerousMs), "show");
+  Child third({"/Start", "unknown", "-x"});  // switches do not change the hand-over
+  EXPECT_EQ(third.Wait(kGenerousMs), 0);
+  EXPECT_EQ(first.ReadLine(kGenerousMs), "show");
+  EXPECT_EQ(first.Wait(0), std::nullopt);  // still running
+}
+
+TEST_F(TarvolinProcess, KillEndsTheRunningCopyBeforeItself) {
+  Child first({});
+  ASSERT_TRUE(WaitUntilRunning());
+  Child killer({"/kill"});
+  EXPECT_EQ(killer.Wait(kGenerousMs), 0);
+  // The answer came after the running copy's exit handling: the instance and the
+  // named events are gone already.
+  EXPECT_FALSE(fs::exists(Folder() + kInstanceSocketName));
+  EXPECT_FALSE(fs::exists(SemFile(1)));
+  EXPECT_FALSE(fs::exists(SemFile(210)));
+  EXPECT_EQ(first.ReadLine(kGenerousMs), "exit");
+  EXPECT_EQ(first.Wait(kGenerousMs), 0);
+}
+
+TEST_F(TarvolinProcess, KillWithoutRunningCopyStartsNormally) {
+  Child copy({"/KILL"});
+  ASSERT_TRUE(WaitUntilRunning());
+  EXPECT_EQ(copy.Wait(200), std::nullopt);
+  Child second({});
+  EXPECT_EQ(second.Wait(kGenerousMs), 0);
+  EXPECT_EQ(copy.ReadLine(kGenerousMs), "show");
+  Child killer({"/Kill"});
+  EXPECT_EQ(killer.Wait(kGenerousMs), 0);
+  EXPECT_EQ(copy.ReadLine(kGenerousMs), "exit");
+  EXPECT_EQ(copy.Wait(kGenerousMs), 0);
+}
+
+TEST_F(TarvolinProcess, StopSignalsEndWithZeroAndCleanUp) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Child copy({});
+    ASSERT_TRUE(WaitUntilRunning());
+    copy.Signal(sig);
+    EXPECT_EQ(copy.Wait(kGenerousMs), 0) << sig;
+    EXPECT_FALSE(fs::exists(Folder() + kInstanceSocketName)) << sig;
+    EXPECT_FALSE(fs::exists(SemFile(1))) << sig;
+    EXPECT_TRUE(fs::exists(Folder() + kInstanceLockName));  // the lock file stays, unlocked
+  }
+}
+
+TEST_F(TarvolinProcess, CrashedCopyDoesNotBlockTheNextStart) {
+  {
+    Child crashed({});
+    ASSERT_TRUE(WaitUntilRunning());
+    crashed.Signal(SIGKILL);
+    EXPECT_EQ(crashed.Wait(kGenerousMs), 128 + SIGKILL);
+  }
+  // Its socket file and named events are left behind.
+  ASSERT_TRUE(fs::exists(Folder() + kInstanceSocketName));
+  ASSERT_TRUE(fs::exists(SemFile(1)));
+  Child next({});
+  ASSERT_TRUE(WaitFor([&] { return SendToRunningCopy(Folder(), kShowMainMessage, 2000) ==
+                                   SendResult::kAnswered; }));
+  EXPECT_EQ(next.ReadLine(kGenerousMs), "show");
+  Child second({});
+  EXPECT_EQ(second.Wait(kGenerousMs), 0);
+  EXPECT_EQ(next.ReadLine(kGenerousMs), "show");
+  next.Signal(SIGTERM);
+  EXPECT_EQ(next.Wait(kGenerousMs), 0);
+  EXPECT_FALSE(fs::exists(SemFile(1)));
+}
+
+TEST_F(TarvolinProcess, MessagesWithWrongGuardAreIgnored) {
+  Child copy({});
+  ASSERT_TRUE(WaitUntilRunning());
+  const std::string folder = Folder();
+  EXPECT_EQ(SendToRunningCopy(folder, {MSG_SHOW_MAIN, kExitAppGuard, 0}, kGenerousMs),
+            SendResult::kAnswered);
+  EXPECT_EQ(SendToRunningCopy(folder, {MSG_EXIT_APP, kShowMainGuard, 0}, kGenerousMs),
+            SendResult::kAnswered);
+  EXPECT_EQ(SendToRunningCopy(folder, {0x1234, 0, 0}, kGenerousMs), SendResult::kAnswered);
+  EXPECT_EQ(SendToRunningCopy(folder, kShowMainMessage, kGenerousMs), SendResult::kAnswered);
+  // Answers come after handling, so the only line so far is the one good message.
+  EXPECT_EQ(copy.ReadLine(kGenerousMs), "show");
+  EXPECT_EQ(copy.ReadLine(100), std::nullopt);
+  EXPECT_EQ(copy.Wait(0), std::nullopt);
+  EXPECT_EQ(SendToRunningCopy(folder, kExitAppMessage, kGenerousMs), SendResult::kAnswered);
+  EXPECT_EQ(copy.ReadLine(kGenerousMs), "exit");
+  EXPECT_EQ(copy.Wait(kGenerousMs), 0);
+}
+
+TEST_F(TarvolinProcess, CompanionStartsWithNoArgumentsWhenPresent) {
+  TempDir program;
+  fs::copy_file(BinDir() / "tarvolin", program / "tarvolin");
+  WriteFile(program / "Lang0409.ini", "[TEXT]\n");
+  const auto marker = program / "companion.txt";
+  WriteFile(program / "Pelmaris", "#!/bin/sh\necho \"$#\" > \"" + marker.string() + ".tmp\"\nmv \"" +
+                                      marker.string() + ".tmp\" \"" + marker.string() + "\"\n");
+  ::chmod((program / "Pelmaris").c_str(), 0755);
+  Child copy({"/Start"}, program / "tarvolin");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(marker); }));
+  EXPECT_EQ(ReadFile(marker), "0\n");
+  ASSERT_TRUE(WaitUntilRunning());
+  copy.Signal(SIGTERM);
+  EXPECT_EQ(copy.Wait(kGenerousMs), 0);
+}
+
+TEST_F(TarvolinProcess, StartCreatesSettingsAndDataFolders) {
+  Child copy({});
+  ASSERT_TRUE(WaitUntilRunning());
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* data = std::getenv("XDG_DATA_HOME");
+  ASSERT_TRUE(config && data);
+  EXPECT_TRUE(fs::is_directory(fs::path(config) / "tarvolin"));
+  EXPECT_TRUE(fs::is_directory(fs::path(data) / "NB6402"));
+  copy.Signal(SIGTERM);
+  EXPECT_EQ(copy.Wait(kGenerousMs), 0);
+}
+
+}  // namespace
+}  // namespace tarvolin
