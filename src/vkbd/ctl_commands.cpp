@@ -1,10 +1,10 @@
 #include "vkbd/ctl_commands.h"
 
-#include <charconv>
 #include <map>
 #include <mutex>
 #include <sstream>
 
+#include "vkbd/number_text.h"
 #include "vkbd/vkbd_descriptor.h"
 
 namespace tarvolin::vkbd {
@@ -35,19 +35,11 @@ bool Unplug(VirtualKeyboard& kb, const std::vector<std::string>& args, std::stri
 
 bool Consumer(VirtualKeyboard& kb, const std::vector<std::string>& args, std::string& message) {
   if (args.size() != 1) return Refuse(message, "usage: consumer USAGE");
-  std::string_view text = args[0];
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  unsigned usage = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), usage, base);
-  if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || usage == 0 ||
-      usage > kMaxConsumerUsage) {
+  const auto usage = ParseUnsigned(args[0], kMaxConsumerUsage);
+  if (!usage || *usage == 0) {
     return Refuse(message, "bad consumer usage \"" + args[0] + "\" (1..0x1fff, for example 0x0401)");
   }
-  if (!kb.SendConsumer(static_cast<std::uint16_t>(usage))) {
+  if (!kb.SendConsumer(static_cast<std::uint16_t>(*usage))) {
     return Refuse(message, "the keyboard is unplugged");
   }
   message = "sent";
