@@ -188,7 +188,7 @@ TEST_F(UploadTest, AFailingCommandIsTheResultEvenWhenTheLastPageWriteSucceeds) {
     Assign(0, KeyRowOf(0x01E), kAssignDisabled, 0);
     Assign(1, KeyRowOf(0x01E), kAssignDisabled, 0);
     Assign(2, KeyRowOf(0x01E), kAssignDisabled, 0);
-    AddFault(c.fault);
+    ASSERT_NO_FATAL_FAILURE(AddFault(c.fault));
     EXPECT_EQ(UploadKeyMaps(*link, events, true), c.result);
     const auto seen = Frames();
     EXPECT_EQ(seen.size(), c.framesSent);

@@ -27,9 +27,14 @@ int SaveProfileFile(bool takeLock);
 // be sent, else the first failing command's code.
 int FreezeAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope);
 
-// Under the document lock: SaveProfileFile, then FreezeAndUpload(scope). 1 when
-// both succeeded, else 0 (the upload still runs when the save fails).
-int SaveAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope);
+// Under the document lock: SaveProfileFile, then FreezeAndUpload(scope); the
+// upload runs even when the save fails.
+struct ApplyOutcome {
+  int saved = 0;     // SaveProfileFile's result
+  int uploaded = 0;  // FreezeAndUpload's result
+  bool Ok() const { return saved == 1 && uploaded == DEV_OK; }
+};
+ApplyOutcome SaveAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope);
 
 // The Apply command of the main window. The progress worker shows the busy
 // indicator meanwhile; with pending changes the document is saved and uploaded
