@@ -1,0 +1,208 @@
+// tarvolinctl light, run as a child process against an emulated keyboard whose
+// memory lives in a state file: each command's effect on the keyboard, and usage
+// errors that send nothing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "core/lighting/light_record.h"
+#include "support/temp_dir.h"
+#include "vkbd/state_file.h"
+
+namespace tarvolin {
+namespace {
+
+using vkbd::FirmwareMemory;
+
+struct CtlRun {
+  int status = -1;
+  std::string out;  // stdout
+};
+
+class LightCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset({1, 2, 5, 254}); }
+
+  // A keyboard offering `effects`, active profile 0, default records, empty banks.
+  void Reset(std::vector<std::uint8_t> effects) {
+    vkbd::FactoryOptions options;
+    options.effects = std::move(effects);
+    std::string error;
+    auto memory = vkbd::MakeFactoryMemory(options, &error);
+    ASSERT_TRUE(memory) << error;
+    for (int p = 0; p < kHardwareProfiles; ++p)
+      std::copy(DefaultLightRecord().begin(), DefaultLightRecord().end(), memory->params.begin() + RecordOffset(p));
+    for (auto& bank : memory->banks) bank.fill(0);
+    ASSERT_TRUE(vkbd::SaveStateFile(State(), *memory, &error)) << error;
+  }
+
+  std::string State() const { return (dir_ / "kb.state").string(); }
+  std::string Trace() const { return (dir_ / "trace.txt").string(); }
+
+  CtlRun Run(const std::string& args) {
+    std::filesystem::remove(Trace());
+    const std::string cmd = "LANG=C LC_ALL=C '" + (test::BinDir() / "tarvolinctl").string() + "' --device 'emulate:" +
+                            State() + "' --trace '" + Trace() + "' " + args + " 2>/dev/null";
+    CtlRun run;
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    if (pipe == nullptr) return run;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+  }
+
+  FirmwareMemory Memory() {
+    std::string error;
+    auto m = vkbd::LoadStateFile(State(), &error);
+    EXPECT_TRUE(m) << error;
+    return m ? *m : FirmwareMemory{};
+  }
+
+  // Output frames of parameter or bank writes in the trace ("OUT 04 cs cs cmd ...").
+  int WriteFrames() {
+    if (!std::filesystem::exists(Trace())) return 0;
+    int writes = 0;
+    std::istringstream lines(test::ReadFile(Trace()));
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("OUT ", 0) != 0 || line.size() < 12) continue;
+      const std::string cmd = line.substr(10, 2);
+      if (cmd == "06" || cmd == "11") ++writes;
+    }
+    return writes;
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(LightCommand, EditsReachTheKeyboard) {
+  struct Case {
+    const char* args;
+    std::size_t param;  // parameter-area byte checked
+    int value;
+  };
+  const Case cases[] = {
+      {"light --profile 1 brightness 2", 42 + kRecBrightness, 2},
+      {"light speed 0", kRecSpeed, 4},
+      {"light speed 4 --profile 2", 84 + kRecSpeed, 0},
+      {"light effect 5", kRecEffect, 5},
+      {"light effect 254", kRecEffect, 254},
+      {"light slot 10", kRecUserSlot, 9},
+      {"light colour c ff8000", kRecColourC, 0xFF},
+      {"light colour c ff8000", kRecColourC + 1, 0x80},
+      {"light colour e 0000ff", kRecColourE + 2, 0xFF},
+      {"light multicolour", kRecVariant, 1},
+      {"light multicolour e", kRecColourEMulti, 1},
+      {"light trigger 1", kRecTrigger, 1},
+      {"light preset 3", kRecPresetColour, 3},
+      {"light tool erase", kRecTool, 1},
+      {"light report-rate 2", kRecReportRate, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    Reset({1, 2, 5, 254});
+    const CtlRun run = Run(c.args);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(Memory().params[c.param], c.value);
+  }
+}
+
+TEST_F(LightCommand, DirectionNeedsAnEffectWithOne) {
+  EXPECT_EQ(Run("light direction first").status, 1);  // effect 1 has none
+  EXPECT_EQ(WriteFrames(), 0);
+  ASSERT_EQ(Run("light effect 5").status, 0);
+  ASSERT_EQ(Run("light direction first").status, 0);
+  EXPECT_EQ(Memory().params[kRecVariant], 255);
+  ASSERT_EQ(Run("light direction second").status, 0);
+  EXPECT_EQ(Memory().params[kRecVariant], 0);
+}
+
+TEST_F(LightCommand, PaintAndEraseKeysOfEffect254) {
+  EXPECT_EQ(Run("light --profile 1 paint Fn").status, 1);  // effect 254 not selected
+  EXPECT_EQ(WriteFrames(), 0);
+  ASSERT_EQ(Run("light --profile 1 effect 254").status, 0);
+  ASSERT_EQ(Run("light --profile 1 slot 3").status, 0);
+  ASSERT_EQ(Run("light --profile 1 paint fn").status, 0);
+  EXPECT_EQ(Memory().banks[1][49], 0x20);
+  ASSERT_EQ(Run("light --profile 1 paint 'print screen'").status, 0);
+  EXPECT_EQ(Memory().banks[1][42 + 112 / 8], 0x01);
+  ASSERT_EQ(Run("light --profile 1 erase 0x047").status, 0);  // keypad 7 shares the LED
+  EXPECT_EQ(Memory().banks[1][42 + 112 / 8], 0x00);
+  ASSERT_EQ(Run("light --profile 1 all on").status, 0);
+  for (std::size_t i = 42; i < 63; ++i) EXPECT_EQ(Memory().banks[1][i], 0xFF) << i;
+  EXPECT_EQ(Memory().banks[1][63], 0x00);
+  // The keyboard's tool byte is not what paint and erase use.
+  EXPECT_EQ(Memory().params[42 + kRecTool], 0);
+}
+
+TEST_F(LightCommand, NoPerKeyCommandsWithout254) {
+  Reset({1, 2, 5});
+  EXPECT_EQ(Run("light all on").status, 1);
+  EXPECT_EQ(Run("light paint A").status, 1);
+  EXPECT_EQ(Run("light effect 254").status, 1);
+  EXPECT_EQ(WriteFrames(), 0);
+  ASSERT_EQ(Run("light reset").status, 0);
+  const std::string trace = test::ReadFile(Trace());
+  EXPECT_EQ(trace.find("OUT 04"), 0u);
+  for (std::size_t at = trace.find("OUT "); at != std::string::npos; at = trace.find("OUT ", at + 1)) {
+    const std::string cmd = trace.substr(at + 10, 2);
+    EXPECT_NE(cmd, "10");  // bank read
+    EXPECT_NE(cmd, "11");  // bank write
+  }
+}
+
+TEST_F(LightCommand, UsageErrorsSendNothing) {
+  const FirmwareMemory before = Memory();
+  const char* bad[] = {
+      "light brightness 5",     "light speed -1",       "light slot 0",          "light slot 11",
+      "light --profile 3 show", "light colour f 112233", "light colour a 11223", "light colour a 11223g",
+      "light paint NoSuchKey",  "light paint Mute",     "light trigger 2",       "light preset 4",
+      "light tool brush",       "light report-rate 4",  "light all maybe",       "light direction left",
+      "light effect 0",         "light effect 256",     "light",                 "light multicolour b",
+  };
+  for (const char* args : bad) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args).status, 2);
+    EXPECT_FALSE(std::filesystem::exists(Trace()));  // the keyboard was not even opened
+  }
+  EXPECT_TRUE(Memory() == before);
+}
+
+TEST_F(LightCommand, ShowAsJson) {
+  ASSERT_EQ(Run("light --profile 2 effect 254").status, 0);
+  ASSERT_EQ(Run("light --profile 2 paint W").status, 0);
+  const CtlRun run = Run("light show --profile 2 --json");
+  ASSERT_EQ(run.status, 0);
+  const auto doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["profile"], 2);
+  EXPECT_EQ(doc["effect"], 254);
+  EXPECT_EQ(doc["brightness"], 4);
+  EXPECT_EQ(doc["speedSlider"], 3);
+  EXPECT_EQ(doc["userMode"], 1);
+  EXPECT_EQ(doc["colours"]["e"], "0000ff");
+  ASSERT_EQ(doc["effects"].size(), 4u);
+  EXPECT_EQ(doc["effects"][3]["id"], 254);
+  EXPECT_EQ(doc["effects"][3]["position"], 3);
+  EXPECT_EQ(doc["litKeys"], nlohmann::json::array({"W"}));
+  EXPECT_EQ(WriteFrames(), 0);
+}
+
+TEST_F(LightCommand, ResetRestoresTheProfile) {
+  ASSERT_EQ(Run("light --profile 2 effect 5").status, 0);
+  ASSERT_EQ(Run("light --profile 2 brightness 1").status, 0);
+  ASSERT_EQ(Run("light --profile 2 all on").status, 0);
+  ASSERT_EQ(Run("light --profile 2 reset").status, 0);
+  const auto m = Memory();
+  for (std::size_t i = 0; i < kDefaultRecordLength; ++i) EXPECT_EQ(m.params[84 + i], DefaultLightRecord()[i]) << i;
+  EXPECT_EQ(m.banks[2][1], 0x08);  // slot 0 of the default maps
+}
+
+}  // namespace
+}  // namespace tarvolin
