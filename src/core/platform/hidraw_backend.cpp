@@ -130,6 +130,7 @@ class HidrawBackend final : public HidBackend {
     setup.lengths = coll->lengths;
     setup.numberedReports = desc.usesReportIds;
     setup.inputIds = coll->reportIds[static_cast<std::size_t>(ReportKind::Input)];
+    setup.outputIds = coll->reportIds[static_cast<std::size_t>(ReportKind::Output)];
     setup.readSize = LongestInput(desc);
     setup.descriptor = std::move(descriptor);
     auto channel = HidrawChannel::Create(std::move(fd), std::move(setup));

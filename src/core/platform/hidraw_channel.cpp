@@ -59,13 +59,14 @@ void HidrawChannel::Abort() {
   writer_->Abort();
 }
 
-bool HidrawChannel::Accepts(std::uint8_t reportId) const {
-  return std::find(setup_.inputIds.begin(), setup_.inputIds.end(), reportId) != setup_.inputIds.end();
+bool HidrawChannel::Declared(const std::vector<std::uint8_t>& ids, std::uint8_t reportId) {
+  return std::find(ids.begin(), ids.end(), reportId) != ids.end();
 }
 
 bool HidrawChannel::Write(std::span<const std::uint8_t> report, int timeoutMs) {
   CallScope scope(*this);
-  if (report.empty() || aborted_ || Lost()) return false;
+  // Only the collection's own output reports go out through its view.
+  if (report.empty() || !Declared(setup_.outputIds, report[0]) || aborted_ || Lost()) return false;
   return writer_->Write(report, timeoutMs);
 }
 
@@ -102,7 +103,7 @@ int HidrawChannel::Read(std::span<std::uint8_t> buf, int timeoutMs) {
       return -1;
     }
     const std::size_t size = static_cast<std::size_t>(n) + skip;
-    if (!Accepts(rx[0])) continue;  // another collection's report: drained
+    if (!Declared(setup_.inputIds, rx[0])) continue;  // another collection's report: drained
     const std::size_t count = std::min(size, buf.size());
     std::memcpy(buf.data(), rx.data(), count);
     return static_cast<int>(count);

@@ -22,6 +22,7 @@ struct HidrawChannelSetup {
   std::vector<std::uint8_t> descriptor;  // the node's whole report descriptor
   bool numberedReports = false;          // the descriptor declares report ids
   std::vector<std::uint8_t> inputIds;    // input report ids of this collection
+  std::vector<std::uint8_t> outputIds;   // output report ids it may write
   std::size_t readSize = 64;             // longest input report of the node, id byte included
 };
 
@@ -43,7 +44,7 @@ class HidrawChannel final : public HidChannel {
 
  private:
   HidrawChannel(UniqueFd fd, UniqueFd abortFd, HidrawChannelSetup setup);
-  bool Accepts(std::uint8_t reportId) const;
+  static bool Declared(const std::vector<std::uint8_t>& ids, std::uint8_t reportId);
 
   // Counts the Read and Write calls in progress, so the destructor can wait them out.
   class CallScope;
