@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/device/transport.h"
+#include "core/device/vkbd_client.h"
 #include "core/platform/hidraw_backend.h"
 
 namespace tarvolin {
@@ -18,6 +19,7 @@ struct Registry {
 // nothing depends on static initialisers of a static library being linked in.
 void RegisterBuiltinBackends(Registry& r) {
   r.factories["hidraw"] = [](std::string_view node) { return MakeHidrawBackend(node); };
+  r.factories["vkbd"] = [](std::string_view socket) { return MakeVkbdClientBackend(socket); };
 }
 
 Registry& TheRegistry() {
