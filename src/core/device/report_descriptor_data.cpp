@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <tuple>
 
 #include "core/device/report_descriptor.h"
 
@@ -127,11 +128,17 @@ std::optional<std::vector<std::uint16_t>> UsagesOn(const ReportDescriptor& desc,
 
 bool ParseInputReport(const ReportDescriptor& desc, std::span<HidDataItem> items, Bytes report) {
   if (report.empty()) return false;
+  // Usages on per (collection, kind, page), decoded once per report.
+  std::map<std::tuple<std::size_t, ReportKind, std::uint16_t>, std::optional<std::vector<std::uint16_t>>> onCache;
   for (HidDataItem& item : items) {
     if (item.reportId != report[0] || item.field >= desc.fields.size()) continue;
     const HidField& f = desc.fields[item.field];
     if (item.isButton) {
-      const auto on = UsagesOn(desc, f.collection, f.kind, item.usagePage, report);
+      const auto key = std::tuple{f.collection, f.kind, item.usagePage};
+      auto it = onCache.find(key);
+      if (it == onCache.end())
+        it = onCache.emplace(key, UsagesOn(desc, f.collection, f.kind, item.usagePage, report)).first;
+      const auto& on = it->second;
       item.usages.clear();
       item.status = on ? 1 : 0;
       if (on) {
