@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <vector>
 
+#include "core/device/consumer_listener.h"
 #include "core/device/device_info.h"
 #include "core/lighting/effect_table.h"
 #include "core/lighting/light_record.h"
 #include "core/lighting/user_key_map.h"
+#include "vkbd/ctl_commands.h"
 
 namespace tarvolin::vkbd {
 
@@ -78,6 +82,32 @@ bool ApplyLightKey(FirmwareMemory& memory, LightKey key) {
   std::copy(record.begin(), record.end(), before.begin());
   Press(memory.info, record, key);
   return !std::equal(before.begin(), before.end(), record.begin());
+}
+
+PressResult PressLightKey(VirtualKeyboard& keyboard, LightKey key) {
+  if (!keyboard.Present()) return PressResult::Unplugged;
+  bool changed = false;
+  keyboard.Edit([&](FirmwareMemory& m) { changed = ApplyLightKey(m, key); });
+  if (!changed) return PressResult::Unchanged;
+  keyboard.SendConsumer(kUsageLightingChanged);
+  return PressResult::Changed;
+}
+
+void RegisterLightCtlVerb() {
+  RegisterCtlVerb("light", [](VirtualKeyboard& keyboard, const std::vector<std::string>& args, std::string& message) {
+    const auto key = args.size() == 1 ? ParseLightKey(args[0]) : std::nullopt;
+    if (!key) {
+      message = "usage: light KEY, KEY one of";
+      for (const auto& n : kNames) message += " " + std::string(n.name);
+      return false;
+    }
+    switch (PressLightKey(keyboard, *key)) {
+      case PressResult::Unplugged: message = "the keyboard is unplugged"; return false;
+      case PressResult::Unchanged: message = "lighting unchanged"; return true;
+      case PressResult::Changed: message = "lighting changed"; return true;
+    }
+    return false;
+  });
 }
 
 }  // namespace tarvolin::vkbd

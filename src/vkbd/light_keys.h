@@ -9,10 +9,9 @@
 #include <string_view>
 
 #include "vkbd/firmware_memory.h"
+#include "vkbd/virtual_keyboard.h"
 
 namespace tarvolin::vkbd {
-
-inline constexpr std::uint16_t kUsageLightingChanged = 0x0401;
 
 enum class LightKey : std::uint8_t {
   EffectNext,      // next effect of the offered list (wraps)
@@ -37,5 +36,14 @@ std::optional<LightKey> ParseLightKey(std::string_view name);
 // Applies one press to the active profile's record in `memory`; true when that
 // changed it.
 bool ApplyLightKey(FirmwareMemory& memory, LightKey key);
+
+enum class PressResult { Unplugged, Unchanged, Changed };
+// A press on the keyboard itself: edits its memory and, when the lighting
+// changed, announces it with consumer usage 0x0401. An unplugged keyboard does
+// nothing.
+PressResult PressLightKey(VirtualKeyboard& keyboard, LightKey key);
+
+// Adds `light KEY` to the ctl verbs (KEY one of LightKeyNames).
+void RegisterLightCtlVerb();
 
 }  // namespace tarvolin::vkbd

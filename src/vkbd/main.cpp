@@ -14,6 +14,7 @@
 #include "core/common/hex.h"
 #include "vkbd/ctl_client.h"
 #include "vkbd/emulate_backend.h"
+#include "vkbd/light_keys.h"
 #include "vkbd/number_text.h"
 #include "vkbd/state_file.h"
 #include "vkbd/vkbd_server.h"
@@ -159,6 +160,7 @@ int main(int argc, char** argv) {
   CLI::App app{"tarvolin-vkbd - the virtual Tarvolin keyboard (1d45:5ad7)"};
   app.require_subcommand(1);
   int exitCode = kExitOk;
+  RegisterLightCtlVerb();
 
   InitOptions init;
   auto* initCmd = app.add_subcommand("init", "Write a factory-fresh keyboard to a state file");
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
 
   CtlOptions ctl;
   auto* ctlCmd = app.add_subcommand(
-      "ctl", "Control a serving keyboard: plug, unplug, consumer USAGE, fault SPEC, fault clear");
+      "ctl", "Control a serving keyboard: plug, unplug, consumer USAGE, fault SPEC, fault clear, light KEY");
   ctlCmd->add_option("--socket", ctl.socket, "Socket of the serving keyboard")->required();
   ctlCmd->add_option("command", ctl.words, "The command and its arguments")->required();
   ctlCmd->callback([&] { exitCode = RunCtl(ctl); });

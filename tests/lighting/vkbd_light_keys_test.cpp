@@ -2,7 +2,16 @@
 // profile's lighting record the way the keyboard's keys do.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
+#include "core/app/core_events.h"
+#include "core/device/connection.h"
+#include "core/device/consumer_listener.h"
+#include "core/lighting/light_ops.h"
 #include "core/lighting/light_record.h"
+#include "vkbd/ctl_commands.h"
+#include "vkbd/emulate_backend.h"
 #include "vkbd/light_keys.h"
 
 namespace tarvolin::vkbd {
@@ -63,6 +72,82 @@ TEST(LightKeys, UnknownNameAndEmptyEffectList) {
   FirmwareMemory m = Memory({1});
   m.params[RecordOffset(1)] = 1;
   EXPECT_FALSE(ApplyLightKey(m, LightKey::EffectNext));  // a one-effect list has nowhere to go
+}
+
+// Counts the lighting refreshes the consumer listener asks for.
+class RefreshEvents : public CoreEvents {
+ public:
+  void LightingRefresh() override {
+    std::lock_guard lock(mutex_);
+    ++refreshes_;
+    changed_.notify_all();
+  }
+  bool WaitFor(int count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return refreshes_ >= count; });
+  }
+  int Count() {
+    std::lock_guard lock(mutex_);
+    return refreshes_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int refreshes_ = 0;
+};
+
+TEST(LightKeys, CtlVerbPressesAKeyAndTheApplicationFollows) {
+  RegisterLightCtlVerb();
+  FactoryOptions options;
+  options.effects = {1, 3, 254};
+  options.activeProfile = 2;
+  auto keyboard = MakeMemoryKeyboard(options);
+  keyboard->Edit([](FirmwareMemory& m) {
+    m.params[RecordOffset(2) + kRecEffect] = 3;
+    m.params[RecordOffset(2) + kRecBrightness] = 4;
+  });
+  DeviceLink link(MakeEmulateBackend(keyboard));
+  RefreshEvents events;
+  std::string error;
+  ASSERT_TRUE(ConnectOnce(link, events, &error)) << error;
+  LightState s;
+  s.SelectedProfile = 2;
+  ASSERT_EQ(LightReadAll(s, link), DEV_OK);
+  ASSERT_EQ(s.brightness, 4);
+
+  ConsumerListener listener(link.Backend(), events);
+  listener.Start();
+  std::string message;
+  // A press that changes nothing sends nothing: brightness is already at its top.
+  ASSERT_TRUE(RunCtlCommand(*keyboard, "light brightness-up", message)) << message;
+  EXPECT_EQ(message, "lighting unchanged");
+  ASSERT_TRUE(RunCtlCommand(*keyboard, "light brightness-down", message)) << message;
+  EXPECT_EQ(message, "lighting changed");
+  ASSERT_TRUE(events.WaitFor(1));
+  ASSERT_TRUE(RunCtlCommand(*keyboard, "light speed-down", message)) << message;
+  ASSERT_TRUE(events.WaitFor(2));
+  listener.Stop();
+  EXPECT_EQ(events.Count(), 2);
+
+  ASSERT_EQ(LightRefresh(s, link), DEV_OK);
+  EXPECT_EQ(s.brightness, 3);
+  EXPECT_EQ(s.speed, 2);
+}
+
+TEST(LightKeys, CtlVerbRefusals) {
+  RegisterLightCtlVerb();
+  auto keyboard = MakeMemoryKeyboard();
+  const FirmwareMemory before = keyboard->Model().Snapshot();
+  std::string message;
+  EXPECT_FALSE(RunCtlCommand(*keyboard, "light", message));
+  EXPECT_NE(message.find("brightness-up"), std::string::npos);
+  EXPECT_FALSE(RunCtlCommand(*keyboard, "light glow", message));
+  EXPECT_FALSE(RunCtlCommand(*keyboard, "light brightness-down extra", message));
+  keyboard->Unplug();
+  EXPECT_FALSE(RunCtlCommand(*keyboard, "light brightness-down", message));
+  EXPECT_EQ(message, "the keyboard is unplugged");
+  EXPECT_TRUE(keyboard->Model().Snapshot() == before);
 }
 
 }  // namespace
