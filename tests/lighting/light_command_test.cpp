@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/lighting/light_record.h"
+#include "core/platform/private_profile.h"
 #include "support/temp_dir.h"
 #include "vkbd/state_file.h"
 
@@ -190,6 +191,14 @@ TEST_F(LightCommand, ShowAsJson) {
   ASSERT_EQ(doc["effects"].size(), 4u);
   EXPECT_EQ(doc["effects"][3]["id"], 254);
   EXPECT_EQ(doc["effects"][3]["position"], 3);
+  // Effects are named by the MODE text of their id in decimal.
+  const auto modeText = [](const char* key) {
+    return ReadPrivateProfileString("MODE", key, "#Error", kProfileBufferShort,
+                                    (test::SourceDir() / "data" / "Lang0409.ini").string());
+  };
+  EXPECT_EQ(doc["effects"][3]["name"], modeText("254"));
+  EXPECT_EQ(doc["effects"][2]["name"], modeText("5"));
+  EXPECT_NE(doc["effects"][2]["name"], doc["effects"][3]["name"]);
   EXPECT_EQ(doc["litKeys"], nlohmann::json::array({"W"}));
   EXPECT_EQ(WriteFrames(), 0);
 }
