@@ -2,8 +2,10 @@
 // profile's lighting record the way the keyboard's keys do.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "core/app/core_events.h"
 #include "core/device/connection.h"
@@ -116,8 +118,17 @@ TEST(LightKeys, CtlVerbPressesAKeyAndTheApplicationFollows) {
   ASSERT_EQ(LightReadAll(s, link), DEV_OK);
   ASSERT_EQ(s.brightness, 4);
 
-  ConsumerListener listener(link.Backend(), events);
+  std::atomic<bool> listening{false};
+  ConsumerListener listener(link.Backend(), events, [&](std::uint16_t usage) {
+    if (usage == kUsageIconNormal) listening = true;
+  });
   listener.Start();
+  // Reports reach only a collection that is open: wait until the listener reads.
+  for (int i = 0; i < 500 && !listening; ++i) {
+    keyboard->SendConsumer(kUsageIconNormal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_TRUE(listening);
   std::string message;
   // A press that changes nothing sends nothing: brightness is already at its top.
   ASSERT_TRUE(RunCtlCommand(*keyboard, "light brightness-up", message)) << message;
