@@ -1,108 +1,23 @@
-// The lighting operations end to end: each one through the command protocol into
-// the virtual keyboard, checked by the frames the keyboard received and by its
-// memory afterwards.
+// The lighting edits end to end: each one through the command protocol into the
+// virtual keyboard, checked by the frames the keyboard received and by its memory
+// afterwards.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
-#include <mutex>
 
-#include "core/app/app_paths.h"
-#include "core/app/core_events.h"
-#include "core/device/connection.h"
 #include "core/lighting/effect_table.h"
 #include "core/lighting/led_table.h"
-#include "core/lighting/light_ops.h"
-#include "core/lighting/light_settings.h"
-#include "support/temp_dir.h"
-#include "vkbd/emulate_backend.h"
-#include "vkbd/fault_plan.h"
-#include "vkbd/light_keys.h"
+#include "light_fixture.h"
 
 namespace tarvolin {
 namespace {
-
-using vkbd::FirmwareMemory;
 
 constexpr int kPrint = 1091;
 constexpr int kKeypad7 = 1108;
 constexpr int kEsc = 1022;
 constexpr int kG1 = 1000;
 
-struct Frame {
-  int command;
-  int length;
-  int offset;  // the 16-bit offset field (bank x 256 + offset for banks)
-  std::vector<std::uint8_t> data;
-  bool operator==(const Frame&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Frame& f) {
-  os << "{cmd " << f.command << " len " << f.length << " off " << f.offset << " data";
-  for (auto b : f.data) os << ' ' << static_cast<int>(b);
-  return os << '}';
-}
-
-// A write frame as the test expects it (commands 6 and 17).
-Frame Params(int offset, std::vector<std::uint8_t> data) {
-  return {kCmdWriteParams, static_cast<int>(data.size()), offset, std::move(data)};
-}
-Frame Bank(int bank, int offset, std::vector<std::uint8_t> data) {
-  return {kCmdWriteBank, static_cast<int>(data.size()), bank * 256 + offset, std::move(data)};
-}
-// DevBegin, the writes, DevEnd.
-std::vector<Frame> Framed(std::vector<Frame> writes) {
-  std::vector<Frame> out{{kCmdBegin, 0, 0, {}}};
-  out.insert(out.end(), writes.begin(), writes.end());
-  out.push_back({kCmdEnd, 0, 0, {}});
-  return out;
-}
-
-class LightOps : public ::testing::Test {
- protected:
-  // A keyboard offering `effects`, every record the default one, every bank zero.
-  void Start(std::vector<std::uint8_t> effects, int profile) {
-    vkbd::FactoryOptions options;
-    options.effects = std::move(effects);
-    keyboard_ = vkbd::MakeMemoryKeyboard(options);
-    keyboard_->Edit([](FirmwareMemory& m) {
-      for (int p = 0; p < kHardwareProfiles; ++p) {
-        std::fill_n(m.params.begin() + RecordOffset(p), kLightRecordSize, 0);
-        std::copy(DefaultLightRecord().begin(), DefaultLightRecord().end(), m.params.begin() + RecordOffset(p));
-      }
-      for (auto& bank : m.banks) bank.fill(0);
-    });
-    keyboard_->SetFrameObserver([this](Bytes f) {
-      std::lock_guard lock(mutex_);
-      const int length = f[4];
-      frames_.push_back({f[3], length, f[5] | (f[6] << 8),
-                         std::vector<std::uint8_t>(f.begin() + 8, f.begin() + 8 + std::min(length, 56))});
-    });
-    link_ = std::make_unique<DeviceLink>(vkbd::MakeEmulateBackend(keyboard_));
-    std::string error;
-    ASSERT_TRUE(ConnectOnce(*link_, events_, &error)) << error;
-    s_.SelectedProfile = profile;
-    ASSERT_EQ(LightReadAll(s_, *link_), DEV_OK);
-    Frames();
-  }
-  std::vector<Frame> Frames() {
-    std::lock_guard lock(mutex_);
-    return std::exchange(frames_, {});
-  }
-  FirmwareMemory Memory() { return keyboard_->Model().Snapshot(); }
-  std::uint8_t Param(std::size_t offset) { return Memory().params[offset]; }
-  bool HasBankTraffic(const std::vector<Frame>& frames) {
-    return std::any_of(frames.begin(), frames.end(),
-                       [](const Frame& f) { return f.command == kCmdReadBank || f.command == kCmdWriteBank; });
-  }
-
-  std::shared_ptr<vkbd::VirtualKeyboard> keyboard_;
-  std::unique_ptr<DeviceLink> link_;
-  CoreEvents events_;
-  LightState s_;
-  std::mutex mutex_;
-  std::vector<Frame> frames_;
-};
+using LightOps = LightKeyboardTest;
 
 // One row per operation: the frames it sends (profile 1, record at 42) from the
 // default record.
@@ -206,24 +121,6 @@ TEST_F(LightOps, SpeedSliderDragWritesEachNewValue) {
   EXPECT_EQ(Param(kRecSpeed), 4);
 }
 
-TEST_F(LightOps, FullReadFramesAndEffectList) {
-  Start({1, 2, 5, 254}, 2);
-  keyboard_->Edit([](FirmwareMemory& m) { m.banks[2][200] = 0x5A; });
-  ASSERT_EQ(LightReadAll(s_, *link_), DEV_OK);
-  const auto frames = Frames();
-  std::vector<std::pair<int, int>> seen;
-  for (const auto& f : frames) seen.emplace_back(f.command, f.offset);
-  const std::vector<std::pair<int, int>> expected{
-      {kCmdReadInfo, 0},         {kCmdBegin, 0},           {kCmdReadBank, 512},      {kCmdReadBank, 512 + 54},
-      {kCmdReadBank, 512 + 108}, {kCmdReadBank, 512 + 162}, {kCmdReadParams, 0},      {kCmdReadParams, 42},
-      {kCmdReadParams, 84},      {kCmdEnd, 0}};
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(frames[2].length, 54);
-  EXPECT_EQ(frames[6].length, 56);
-  EXPECT_EQ(s_.effectList, (std::vector<EffectListEntry>{{0, 1}, {1, 2}, {2, 5}, {3, 254}}));
-  EXPECT_EQ(s_.keyMaps[2][200], 0x5A);
-}
-
 TEST_F(LightOps, WithoutEffect254NoBankIsEverTouched) {
   Start({1, 2, 5}, 1);
   s_.effect = kEffectUserKeys;  // even a record that shows 254
@@ -325,87 +222,6 @@ TEST_F(LightOps, DefaultResetOnProfile2) {
   // Slot 0 of the default maps lights W, A, S and D.
   for (int control : {1045, 1058, 1059, 1060}) EXPECT_TRUE(LightIsLit(s_, control)) << control;
   EXPECT_FALSE(LightIsLit(s_, kEsc));
-}
-
-TEST_F(LightOps, FailedInfoReadEmptiesTheListAndSendsNothingMore) {
-  Start({1, 2, 254}, 0);
-  ASSERT_EQ(s_.effectList.size(), 3u);
-  s_.brightness = 3;  // stands for the rest of the mirror
-  keyboard_->AddFault(*vkbd::ParseFaultSpec("status:ff", nullptr));
-  EXPECT_EQ(LightReadAll(s_, *link_), DEV_STATUS_FF);
-  const auto frames = Frames();
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].command, kCmdReadInfo);
-  EXPECT_TRUE(s_.effectList.empty());
-  EXPECT_FALSE(EffectOffered(s_, kEffectUserKeys));
-  EXPECT_EQ(s_.brightness, 3);
-  // Without the list nothing reaches the banks.
-  s_.effect = kEffectUserKeys;
-  EXPECT_EQ(LightToggleKey(s_, *link_, kEsc), LIGHT_REFUSED);
-  EXPECT_EQ(LightRefresh(s_, *link_), DEV_OK);  // the next read recovers
-  EXPECT_EQ(s_.effectList.size(), 3u);
-}
-
-TEST_F(LightOps, FailedRecordReadKeepsThePreviousRecord) {
-  Start({1, 2}, 1);
-  keyboard_->Edit([](FirmwareMemory& m) { m.params[42 + kRecBrightness] = 2; });
-  // Frames: info, begin, params 0, params 42 (refused), params 84, end.
-  keyboard_->AddFault(*vkbd::ParseFaultSpec("status:fe@4", nullptr));
-  EXPECT_EQ(LightReadAll(s_, *link_), DEV_STATUS_FE);
-  EXPECT_EQ(s_.brightness, 4);
-  EXPECT_EQ(s_.records[1][kRecEffect], 1);
-  EXPECT_EQ(s_.effectList.size(), 2u);
-}
-
-TEST_F(LightOps, ClampedDecodesOfBytes15To17) {
-  Start({1}, 0);
-  keyboard_->Edit([](FirmwareMemory& m) {
-    m.params[kRecReportRate] = 7;
-    m.params[kRecTool] = 5;
-    m.params[kRecPresetColour] = 9;
-  });
-  ASSERT_EQ(LightReadAll(s_, *link_), DEV_OK);
-  EXPECT_EQ(s_.reportRate, 3);
-  EXPECT_EQ(s_.tool, 0);
-  EXPECT_EQ(s_.presetColour, 0);
-}
-
-TEST_F(LightOps, RefreshFollowsTheKeyboardsOwnKeys) {
-  Start({1, 5, 254}, 1);
-  keyboard_->Edit([](FirmwareMemory& m) {
-    m.info[kInfoActiveProfileOffset] = 1;
-    vkbd::ApplyLightKey(m, vkbd::LightKey::BrightnessDown);
-    vkbd::ApplyLightKey(m, vkbd::LightKey::EffectNext);
-    vkbd::ApplyLightKey(m, vkbd::LightKey::RateNext);
-    m.params[42 + kRecTool] = 1;
-    m.banks[1][0] = 0xFF;
-  });
-  ASSERT_EQ(LightRefresh(s_, *link_), DEV_OK);
-  EXPECT_FALSE(HasBankTraffic(Frames()));
-  EXPECT_EQ(s_.brightness, 3);
-  EXPECT_EQ(s_.effect, 5);
-  EXPECT_EQ(s_.reportRate, 0);  // report rate and tool stay as they were
-  EXPECT_EQ(s_.tool, 0);
-  EXPECT_EQ(s_.keyMaps[1][0], 0);
-  ASSERT_EQ(LightReadAll(s_, *link_), DEV_OK);
-  EXPECT_EQ(s_.reportRate, 1);
-  EXPECT_EQ(s_.tool, 1);
-  EXPECT_EQ(s_.keyMaps[1][0], 0xFF);
-}
-
-TEST_F(LightOps, PanelFlagComesWithEachRead) {
-  Start({1}, 0);
-  const std::string& settings = GetAppPaths().settingsFile;
-  std::filesystem::create_directories(std::filesystem::path(settings).parent_path());
-  const std::pair<const char*, bool> cases[] = {{"01", true}, {"yes", false}, {"1", true}, {"0", false}};
-  for (const auto& [value, open] : cases) {
-    test::WriteFile(settings, std::string("[KEYCOLOR]\nDengCheck=") + value + "\n");
-    ASSERT_EQ(LightReadAll(s_, *link_), DEV_OK);
-    EXPECT_EQ(s_.panelOpen, open) << value;
-  }
-  std::filesystem::remove(settings);
-  ASSERT_EQ(LightRefresh(s_, *link_), DEV_OK);
-  EXPECT_FALSE(s_.panelOpen);
 }
 
 TEST_F(LightOps, DisconnectedEditsChangeOnlyTheMirror) {
