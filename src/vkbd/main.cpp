@@ -17,6 +17,7 @@
 #include "vkbd/light_keys.h"
 #include "vkbd/number_text.h"
 #include "vkbd/state_file.h"
+#include "vkbd/uhid_frontend.h"
 #include "vkbd/vkbd_server.h"
 
 namespace {
@@ -195,6 +196,13 @@ int main(int argc, char** argv) {
   ctlCmd->add_option("--socket", ctl.socket, "Socket of the serving keyboard")->required();
   ctlCmd->add_option("command", ctl.words, "The command and its arguments")->required();
   ctlCmd->callback([&] { exitCode = RunCtl(ctl); });
+
+  UhidOptions uhid;
+  auto* uhidCmd = app.add_subcommand(
+      "uhid", "Appear as a real HID device through /dev/uhid; control lines on stdin: consumer USAGE, unplug, plug, quit");
+  uhidCmd->add_option("--state", uhid.statePath, "State file (created factory-fresh when missing)")->required();
+  uhidCmd->add_option("--uhid", uhid.devicePath, "The uhid device file")->capture_default_str();
+  uhidCmd->callback([&] { exitCode = RunUhidFrontend(uhid, std::cout, std::cerr); });
 
   try {
     app.parse(argc, argv);
