@@ -44,6 +44,7 @@ TEST(VkbdWire, SmallPayloadsRoundTrip) {
   EXPECT_TRUE(presence->present);
   EXPECT_EQ(presence->generation, 7u);
   EXPECT_FALSE(DecodeWirePresence(std::vector<std::uint8_t>{1, 0, 0, 0}));
+  EXPECT_FALSE(DecodeWirePresence(std::vector<std::uint8_t>{2, 0, 0, 0, 0}));  // flags are 0 or 1
 
   const auto open = DecodeWireOpen(EncodeWireOpen({0x000C, 0x0001}));
   ASSERT_TRUE(open);

@@ -19,6 +19,12 @@ class Cursor {
   std::uint8_t U8() { return Take(GetU8(bytes_, pos_), 1).value_or(0); }
   std::uint16_t U16() { return Take(GetU16LE(bytes_, pos_), 2).value_or(0); }
   std::uint32_t U32() { return Take(GetU32LE(bytes_, pos_), 4).value_or(0); }
+  // A flag byte: 0 or 1, anything else is malformed.
+  bool Flag() {
+    const std::uint8_t v = U8();
+    if (v > 1) failed_ = true;
+    return v == 1;
+  }
   std::vector<std::uint8_t> Block(std::size_t n) {
     if (!Fits(bytes_.size(), pos_, n)) {
       failed_ = true;
@@ -120,7 +126,7 @@ std::vector<std::uint8_t> EncodeWireList(const WireList& list) {
 std::optional<WireList> DecodeWireList(Bytes payload) {
   Cursor c(payload);
   WireList list;
-  list.present = c.U8() != 0;
+  list.present = c.Flag();
   list.generation = c.U32();
   list.vendor = c.U16();
   list.product = c.U16();
@@ -146,7 +152,7 @@ std::vector<std::uint8_t> EncodeWirePresence(const WirePresence& p) {
 std::optional<WirePresence> DecodeWirePresence(Bytes payload) {
   Cursor c(payload);
   WirePresence p;
-  p.present = c.U8() != 0;
+  p.present = c.Flag();
   p.generation = c.U32();
   if (!c.Done()) return std::nullopt;
   return p;
@@ -172,7 +178,7 @@ std::vector<std::uint8_t> EncodeWireOpenReply(const WireStatus& s) {
 std::optional<WireStatus> DecodeWireOpenReply(Bytes payload) {
   Cursor c(payload);
   WireStatus s;
-  s.ok = c.U8() != 0;
+  s.ok = c.Flag();
   s.generation = c.U32();
   s.text = BytesText(c.Rest());
   if (!c.Done()) return std::nullopt;
@@ -186,7 +192,7 @@ std::vector<std::uint8_t> EncodeWireCtlReply(const WireStatus& s) {
 std::optional<WireStatus> DecodeWireCtlReply(Bytes payload) {
   Cursor c(payload);
   WireStatus s;
-  s.ok = c.U8() != 0;
+  s.ok = c.Flag();
   s.text = BytesText(c.Rest());
   if (!c.Done()) return std::nullopt;
   return s;
@@ -213,7 +219,7 @@ std::optional<WireWriteDone> DecodeWireWriteDone(Bytes payload) {
   Cursor c(payload);
   WireWriteDone d;
   d.sequence = c.U32();
-  d.taken = c.U8() != 0;
+  d.taken = c.Flag();
   if (!c.Done()) return std::nullopt;
   return d;
 }
