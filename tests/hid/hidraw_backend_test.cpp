@@ -74,6 +74,7 @@ const std::uint8_t kBroken[] = {0xA1, 0x01};
 
 TEST_F(FakeSysfs, ListsEveryTopLevelCollectionOfEveryNode) {
   AddNode("hidraw10", "HID_ID=0003:0000046D:0000C077\nHID_NAME=Mouse\n", kMouse);
+  AddNode("hidraw99999999999999999999", "HID_ID=0003:0000046D:0000C077\n", kMouse);  // number past range
   AddNode("hidraw2", "HID_ID=0003:00001D45:00005AD7\nHID_NAME=Tarvolin\n", vkbd::VkbdReportDescriptor());
   AddNode("hidraw3", "HID_ID=0003:00001D45:00005AD7\n", kBroken);  // skipped: bad descriptor
   AddNode("hidraw4", "NO_ID=1\n", kMouse);                          // skipped: no HID_ID
@@ -83,7 +84,8 @@ TEST_F(FakeSysfs, ListsEveryTopLevelCollectionOfEveryNode) {
   ASSERT_NE(backend, nullptr);
   std::vector<HidCollectionInfo> list;
   ASSERT_TRUE(backend->Enumerate(list));
-  ASSERT_EQ(list.size(), 3u);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[3].path, Dev("hidraw99999999999999999999#0001:0002"));
   EXPECT_EQ(list[0].path, Dev("hidraw2#ff1c:0092"));
   EXPECT_EQ(list[0].vendor, 0x1D45);
   EXPECT_EQ(list[0].product, 0x5AD7);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -43,8 +45,12 @@ std::optional<std::string> ReadSmallFile(const fs::path& p, std::size_t limit) {
   return text;
 }
 
-std::size_t NodeNumber(const std::string& name) {
-  return static_cast<std::size_t>(std::stoul(name.substr(std::strlen("hidraw"))));
+// The N of "hidrawN", for listing nodes in numeric order (past range: last).
+std::uint64_t NodeNumber(const std::string& name) {
+  const std::string_view digits = std::string_view(name).substr(std::strlen("hidraw"));
+  std::uint64_t n = 0;
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return ec == std::errc{} && end == digits.data() + digits.size() ? n : UINT64_MAX;
 }
 
 // Longest input report of any collection of the node.
