@@ -1,0 +1,197 @@
+// tarvolinctl's configuration commands as the user runs them: the built program
+// as a child process against an emulated keyboard kept in a state file, checked
+// by reading the keyboard back into a configuration file and by the trace file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/document/document_file.h"
+#include "core/keys/key_assignment.h"
+#include "core/keys/key_code.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin::test {
+namespace {
+
+struct Result {
+  int exit = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+class ConfigCommandTest : public ::testing::Test {
+ protected:
+  Result Ctl(const std::string& args) {
+    const auto out = dir / "out.txt";
+    const auto err = dir / "err.txt";
+    const std::string cmd = Quote((BinDir() / "tarvolinctl").string()) + " --device " +
+                            Quote("emulate:" + (dir / "kbd.state").string()) + " --trace " +
+                            Quote(Trace()) + " " + args + " >" + Quote(out.string()) + " 2>" +
+                            Quote(err.string());
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  }
+  std::string Trace() const { return (dir / "trace.txt").string(); }
+
+  // The keyboard's contents, read back by the program into a file.
+  Document ReadBack() {
+    const std::string file = (dir / "back.tvl").string();
+    const Result r = Ctl("read-back " + Quote(file));
+    EXPECT_EQ(r.exit, 0) << r.err;
+    Document doc;
+    EXPECT_EQ(ReadDocumentFile(file, doc), 1);
+    return doc;
+  }
+
+  // Key-page writes (command 8) in the trace: the page of each first frame.
+  std::vector<int> PagesWritten() {
+    std::vector<int> pages;
+    std::istringstream lines(ReadFile(Trace()));
+    for (std::string line; std::getline(lines, line);) {
+      // "OUT " then the frame in hex: byte 3 command, bytes 5-6 the offset.
+      if (line.rfind("OUT ", 0) != 0 || line.size() < 4 + 14) continue;
+      const std::string hex = line.substr(4);
+      const int command = std::stoi(hex.substr(6, 2), nullptr, 16);
+      const int offset = std::stoi(hex.substr(10, 2), nullptr, 16) | (std::stoi(hex.substr(12, 2), nullptr, 16) << 8);
+      if (command == 8 && offset % 512 == 0) pages.push_back(offset / 512);
+    }
+    return pages;
+  }
+  bool TraceHasOutput() { return ReadFile(Trace()).find("OUT ") != std::string::npos; }
+  void ClearTrace() { std::filesystem::remove(Trace()); }
+
+  static const KeyAssignment& At(const Document& doc, int table, int index) {
+    return *KeyAssignmentAt(doc, table, index);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ConfigCommandTest, RemapAddMacroApplyAndReadBack) {
+  Result r = Ctl("key set A key:B");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(PagesWritten(), std::vector<int>{0});  // the active profile only
+
+  r = Ctl("macro add Hello --actions 'H:down:0,H:up:55,0x017:down:10,I:up:40000' --cycles 2");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("added macro 1"), std::string::npos);
+
+  ClearTrace();
+  r = Ctl("key set --profile 2 G1 macro:1 --cycles 3");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(PagesWritten(), (std::vector<int>{0, 1, 2}));  // another profile: all pages
+
+  r = Ctl("key set --profile 1 0x11D media:www-search");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  r = Ctl("apply");
+  ASSERT_EQ(r.exit, 0) << r.err;
+
+  const Document doc = ReadBack();
+  EXPECT_EQ(At(doc, 0, KeyRowOf(0x01E)).type, kAssignSingleKey);
+  EXPECT_EQ(At(doc, 0, KeyRowOf(0x01E)).value, 0x030u);
+  EXPECT_EQ(At(doc, 2, 0x100).type, kAssignPlayMacro);
+  EXPECT_EQ(At(doc, 2, 0x100).value, 1u);
+  EXPECT_EQ(At(doc, 1, KeyRowOf(0x11D)).type, kAssignMediaKey);
+  EXPECT_EQ(At(doc, 1, KeyRowOf(0x11D)).value, 14u);
+  ASSERT_EQ(doc.macros.size(), 1u);
+  const MacroRecord& m = doc.macros[0];
+  EXPECT_EQ(m.name, u"Hello");
+  EXPECT_EQ(m.cycles, 3);  // set by the key assignment
+  const std::vector<MacroAction> actions = {
+      {0, 0x023, kMacroPress}, {50, 0x023, kMacroRelease}, {10, 0x017, kMacroPress}, {40000, 0x017, kMacroRelease}};
+  EXPECT_EQ(m.actions, actions);
+
+  r = Ctl("key show --profile 2 G1");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("G1", 0), 0u);
+  EXPECT_NE(r.out.find("Hello"), std::string::npos);
+}
+
+TEST_F(ConfigCommandTest, BadArgumentsAreUsageErrorsAndSendNothing) {
+  const char* cases[] = {
+      "key set A bogus",
+      "key set A key:NoSuchKey",
+      "key set NoSuchKey default",
+      "key set A mouse:side",
+      "key set A media:18",
+      "key set A function:12",
+      "key set A macro:0",
+      "key set A key:B --cycles 3",
+      "key set --profile 3 A default",
+      "key show --profile -1",
+      "macro add X --actions 'A:down:40001'",
+      "macro add X --actions 'A:sideways:10'",
+      "macro add X --actions 'A:down'",
+      "macro add X --cycles 0",
+      "macro add ''",
+      "macro show 101",
+      "macro delete 0",
+      "import",
+  };
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    ClearTrace();
+    const Result r = Ctl(args);
+    EXPECT_EQ(r.exit, 2) << r.err;
+    EXPECT_FALSE(TraceHasOutput());
+  }
+}
+
+TEST_F(ConfigCommandTest, MacroDeleteRefusesWhileAKeyPlaysItUnlessForced) {
+  ASSERT_EQ(Ctl("macro add One --actions 'A:down:0,A:up:10'").exit, 0);
+  ASSERT_EQ(Ctl("macro add Two --actions 'B:down:0,B:up:10'").exit, 0);
+  ASSERT_EQ(Ctl("key set --profile 1 C macro:2").exit, 0);
+
+  Result r = Ctl("macro delete 2");
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("--force"), std::string::npos);
+  EXPECT_EQ(ReadBack().macros.size(), 2u);
+
+  r = Ctl("macro delete 1");  // not used: deleted; macro 2 moves to the first position
+  ASSERT_EQ(r.exit, 0) << r.err;
+  Document doc = ReadBack();
+  ASSERT_EQ(doc.macros.size(), 1u);
+  EXPECT_EQ(doc.macros[0].name, u"Two");
+  // The key of profile 1 still plays Two, now the keyboard's macro 1.
+  EXPECT_EQ(At(doc, 1, KeyRowOf(0x02E)).type, kAssignPlayMacro);
+  EXPECT_EQ(At(doc, 1, KeyRowOf(0x02E)).value, 1u);
+
+  r = Ctl("macro delete 1 --force");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  doc = ReadBack();
+  EXPECT_TRUE(doc.macros.empty());
+  EXPECT_EQ(At(doc, 1, KeyRowOf(0x02E)).type, kAssignDefault);
+}
+
+TEST_F(ConfigCommandTest, ExportThenImportRestoresTheConfiguration) {
+  ASSERT_EQ(Ctl("key set --profile 1 A disabled").exit, 0);
+  const std::string saved = (dir / "saved.tvl").string();
+  ASSERT_EQ(Ctl("export " + Quote(saved)).exit, 0);
+  ASSERT_EQ(Ctl("key set --profile 1 A default").exit, 0);
+  EXPECT_EQ(At(ReadBack(), 1, KeyRowOf(0x01E)).type, kAssignDefault);
+
+  ClearTrace();
+  Result r = Ctl("import " + Quote(saved));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(PagesWritten(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(At(ReadBack(), 1, KeyRowOf(0x01E)).type, kAssignDisabled);
+
+  // A damaged file is refused before the keyboard is touched.
+  std::string bytes = ReadFile(saved);
+  bytes[31] = static_cast<char>(bytes[31] + 1);
+  WriteFile(dir / "bad.tvl", bytes);
+  ClearTrace();
+  r = Ctl("import " + Quote((dir / "bad.tvl").string()));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_FALSE(TraceHasOutput());
+}
+
+}  // namespace
+}  // namespace tarvolin::test
