@@ -39,13 +39,19 @@ class HeadlessEvents : public tarvolin::CoreEvents {
   bool done_ = false;
 };
 
-// Waits for messages and the two stop signals.
-void RunHeadless(AppSession& session) {
+// The stop signals are blocked from the first moment, so one that arrives during
+// the start still ends the run through the exit sequence.
+sigset_t BlockStopSignals() {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, SIGTERM);
   sigaddset(&stop, SIGINT);
   sigprocmask(SIG_BLOCK, &stop, nullptr);
+  return stop;
+}
+
+// Waits for messages and the stop signals.
+void RunHeadless(AppSession& session, const sigset_t& stop) {
   tarvolin::UniqueFd signals(::signalfd(-1, &stop, SFD_CLOEXEC));
 
   HeadlessEvents events(session);
@@ -62,10 +68,11 @@ void RunHeadless(AppSession& session) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const sigset_t stop = BlockStopSignals();
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   AppSession session;
   if (session.Start(args, tarvolin::CurrentModulePath()) == AppSession::Outcome::kEnd) return 0;
   session.CreateRuntimeObjects();
-  RunHeadless(session);
+  RunHeadless(session, stop);
   return 0;
 }

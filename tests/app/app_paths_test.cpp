@@ -5,6 +5,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -14,7 +18,33 @@ namespace {
 using test::TempDir;
 using test::WriteFile;
 
-TEST(AppPathsTest, BuildTreeKeepsDataNextToTheProgram) {
+// Every test here changes XDG variables or HOME; they are put back afterwards so
+// later tests in the same process (and their child processes) keep the private
+// folders of the test run.
+class AppPathsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kNames) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+TEST_F(AppPathsTest, BuildTreeKeepsDataNextToTheProgram) {
   TempDir dir;
   std::filesystem::create_directories(dir / "build/bin");
   WriteFile(dir / "build/bin/Lang0409.ini", "[TEXT]\n");
@@ -39,14 +69,14 @@ TEST(AppPathsTest, BuildTreeKeepsDataNextToTheProgram) {
   EXPECT_EQ(p.configFolder, "/config/home/");
 }
 
-TEST(AppPathsTest, InstalledProgramUsesShareFolder) {
+TEST_F(AppPathsTest, InstalledProgramUsesShareFolder) {
   const auto p = BuildAppPaths("/opt/tv/bin/tarvolin");
   EXPECT_EQ(p.programFolder, "/opt/tv/share/tarvolin/");
   EXPECT_EQ(p.mainSkinFile, "/opt/tv/share/tarvolin/Skins/Main.ini");
   EXPECT_EQ(p.companionProgram, "/opt/tv/share/tarvolin/Pelmaris");
 }
 
-TEST(AppPathsTest, XdgDefaultsWhenUnsetEmptyOrRelative) {
+TEST_F(AppPathsTest, XdgDefaultsWhenUnsetEmptyOrRelative) {
   ::setenv("HOME", "/home/u", 1);
   for (const char* value : {static_cast<const char*>(nullptr), "", "relative/path"}) {
     if (value) {
@@ -63,7 +93,7 @@ TEST(AppPathsTest, XdgDefaultsWhenUnsetEmptyOrRelative) {
   }
 }
 
-TEST(AppPathsTest, DataFolderIsCreatedPrivate) {
+TEST_F(AppPathsTest, DataFolderIsCreatedPrivate) {
   TempDir dir;
   ::setenv("XDG_DATA_HOME", (dir / "share").c_str(), 1);
   const auto p = BuildAppPaths("/usr/bin/tarvolin");
@@ -79,7 +109,7 @@ TEST(AppPathsTest, DataFolderIsCreatedPrivate) {
   EXPECT_FALSE(EnsureDataFolder(BuildAppPaths("/usr/bin/tarvolin")));
 }
 
-TEST(AppPathsTest, ProcessWideCopy) {
+TEST_F(AppPathsTest, ProcessWideCopy) {
   AppPaths p;
   p.programFolder = "/x/";
   SetAppPaths(p);

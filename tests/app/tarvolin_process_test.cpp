@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -137,6 +138,10 @@ class TarvolinProcess : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(BinDir() / "tarvolin")) << "build the tarvolin target first";
     ASSERT_FALSE(Folder().empty());
+    // Readiness is judged by the named events, so none may be left from before.
+    for (int n = 1; n <= NamedEvents::kCount; ++n) {
+      ::sem_unlink(NamedEvents::Name(n, NamedEvents::UserScope()).c_str());
+    }
   }
 };
 

@@ -169,7 +169,7 @@ TEST(PrivateProfileWrite, KeepsEncodingAndRoundTrips) {
       {"bom8", "\xEF\xBB\xBF[A]\nK=old\n", "\xEF\xBB\xBF[A]\nK=\xE4\xB8\xAD\n"},
       {"plain8", "[A]\nK=old\n", "[A]\nK=\xE4\xB8\xAD\n"},
       {"u16",
-       std::string("\xFF\xFE[\0A\0]\0\n\0K\0=\0o\0", 18) + lone + std::string("\n\0", 2),
+       std::string("\xFF\xFE[\0A\0]\0\n\0K\0=\0o\0", 16) + lone + std::string("\n\0", 2),
        std::string("\xFF\xFE[\0A\0]\0\n\0K\0=\0\x2D\x4E\n\0", 18)},
   };
   for (const auto& c : cases) {

@@ -184,7 +184,20 @@ TEST(SingleInstance, PeerOfAnotherUserIsRefused) {
   ::close(ready[0]);
 }
 
-TEST(RuntimeFolder, PrivateAndUnderXdgRuntimeDir) {
+// Points XDG_RUNTIME_DIR elsewhere for one test and puts it back.
+class RuntimeFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* v = std::getenv("XDG_RUNTIME_DIR");
+    saved_ = v ? v : "";
+  }
+  void TearDown() override { ::setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+TEST_F(RuntimeFolder, PrivateAndUnderXdgRuntimeDir) {
   TempDir dir;
   ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
   const auto folder = PrivateRuntimeFolder();
@@ -200,7 +213,7 @@ TEST(RuntimeFolder, PrivateAndUnderXdgRuntimeDir) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
-TEST(RuntimeFolder, SymbolicLinkIsRefused) {
+TEST_F(RuntimeFolder, SymbolicLinkIsRefused) {
   TempDir dir;
   TempDir elsewhere;
   std::filesystem::create_directory_symlink(elsewhere.path(), dir / "tarvolin");
