@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -79,6 +80,11 @@ TEST(PrivateProfileRead, MissingFileGivesDefault) {
   EXPECT_EQ(ReadPrivateProfileString("TEXT", "A", "#Error", 260, (dir / "none.ini").string()),
             "#Error");
   EXPECT_EQ(ReadPrivateProfileString("TEXT", "A", "#Error", 260, dir.path().string()), "#Error");
+  // A FIFO in place of the file is no INI file, and reading it must not block.
+  const auto fifo = (dir / "fifo.ini").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ReadPrivateProfileString("TEXT", "A", "#Error", 260, fifo), "#Error");
+  EXPECT_FALSE(WritePrivateProfileString("TEXT", "A", "v", fifo));
 }
 
 TEST(PrivateProfileRead, CutCountsCharactersNotBytes) {
