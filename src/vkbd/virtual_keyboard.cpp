@@ -166,7 +166,8 @@ bool VirtualKeyboard::Write(Endpoint& endpoint, Bytes report, int timeoutMs) {
   if (observer_) observer_(report);
   const FrameFaults faults = faults_.Next();
   const auto now = Clock::now();
-  const auto takenAt = std::max(now, busyUntil_) + std::chrono::milliseconds(faults.stallMs);
+  const auto takenAt =
+      std::max(now + latency_, busyUntil_) + std::chrono::milliseconds(faults.stallMs);
   busyUntil_ = takenAt;
 
   std::optional<Report> reply;

@@ -5,10 +5,13 @@
 // collection, as each open hidraw handle does (at most 64 queued, oldest dropped).
 // Both the in-process backend and the socket server are thin layers over this.
 //
-// Timing: a frame is taken when the device is no longer busy (plus any stall); its
-// reply becomes readable latency (+ late) after that, and never before an earlier
-// reply. Write returns when the frame was taken; a write that times out is still
-// taken later, as a hidraw write finishes in the kernel after its caller gave up.
+// Timing models interrupt transfers polled every `latency` (1000 us for a 1 kHz
+// keyboard): a written report is taken at the earliest one interval later and not
+// before the device is done with the previous one (plus any injected stall); its
+// reply becomes readable one interval after it was taken (plus any injected lateness),
+// and never before an earlier reply. Write returns when the report was taken; a write
+// that times out is still taken later, as a hidraw write finishes in the kernel
+// after its caller gave up.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -51,6 +54,7 @@ class VirtualKeyboard {
   void SetFrameObserver(FrameObserver observer);
   std::uint64_t FramesReceived() const;
 
+  // The polling interval; 0 (the default) answers at once.
   void SetLatency(std::chrono::microseconds latency);
 
   bool Present() const;

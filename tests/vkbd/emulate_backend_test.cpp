@@ -198,13 +198,16 @@ TEST(EmulateFaults, UnplugAfterFrameN) {
   EXPECT_EQ(rig.Exchange(HandFrame(13, 0, 0)), -2);
 }
 
-TEST(EmulateLatency, ReplyNotVisibleBeforeLatency) {
+TEST(EmulateLatency, OneIntervalToTakeAndOneToAnswer) {
   Rig rig;
-  rig.keyboard->SetLatency(std::chrono::milliseconds(300));
+  rig.keyboard->SetLatency(std::chrono::milliseconds(200));
+  const auto start = Clock::now();
   ASSERT_TRUE(rig.config->Write(HandFrame(1, 0, 0), 1000));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(195));
   std::array<std::uint8_t, 64> r{};
   EXPECT_EQ(rig.config->Read(r, 0), -1);
   EXPECT_EQ(rig.config->Read(r, 5000), 64);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(395));
 }
 
 TEST(EmulateStateFile, CreatedFreshPersistedAtCommitAndShared) {
