@@ -195,3 +195,39 @@ TEST_F(ProfileStoreTest, AnsweringYesAppliesToTheOldProfileThenSwitches) {
 
 }  // namespace
 }  // namespace tarvolin
+
+namespace tarvolin {
+namespace {
+
+// Found by the read-back fuzzer: a macro name holding a zero did not survive the
+// profile file, which ends names at their first zero.
+TEST(DocumentFromKeyboardImages, MacroNamesEndAtTheirFirstZeroAsInTheProfileFile) {
+  KeyboardImages images;
+  images.pages.fill(BuiltInFactoryKeyMap());
+  images.macroArea = {0xAA, 0x55, 0x22, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
+                      0x00, 0x00, 0x00, 0x00, 0x12, 0x00, 0x02, 0x00, 0x01, 0x02, 0x05, 0x80,
+                      0x02, 0x04, 0x03, 0x00, 0x02, 0x04, 0x00, 0x00, 0x69, 0x00};
+  Document doc;
+  ASSERT_EQ(DocumentFromKeyboardImages(images, BuiltInFactoryKeyMap(), 0, doc), 1);
+  ASSERT_EQ(doc.macros.size(), 1u);
+  EXPECT_EQ(doc.macros[0].name, u"");
+  EXPECT_EQ(doc.macros[0].actions.size(), 2u);
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(EncodeDocument(doc, bytes), 1);
+  Document back;
+  ASSERT_EQ(DecodeDocument(bytes, back), 1);
+  EXPECT_TRUE(back.macros == doc.macros);
+}
+
+TEST(DocumentFromKeyboardImages, DamagedAreaLeavesTheOutputAlone) {
+  KeyboardImages images;
+  images.pages.fill(BuiltInFactoryKeyMap());
+  images.macroArea = {0xAA, 0x55, 0x40, 0x00, 0x01, 0x00, 0x01, 0x00};  // states 64 bytes, has 8
+  Document doc = NewDocumentValue();
+  doc.macros.resize(1);
+  EXPECT_EQ(DocumentFromKeyboardImages(images, BuiltInFactoryKeyMap(), 0, doc), 0);
+  EXPECT_EQ(doc.macros.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tarvolin
