@@ -24,8 +24,6 @@ class ApplyProgressWorker {
   ApplyProgressWorker(const ApplyProgressWorker&) = delete;
   ApplyProgressWorker& operator=(const ApplyProgressWorker&) = delete;
 
-  bool Running() const { return thread_.joinable(); }
-
  private:
   void Post(int message);
   void Run();

@@ -10,8 +10,6 @@
 
 namespace tarvolin {
 
-inline constexpr const char* kConfigFileExtension = "tvl";
-
 // Results of ImportConfigFile.
 inline constexpr int kImportOk = 1;          // loaded, saved and in the keyboard
 inline constexpr int kImportRefused = 0;     // bad file: "MAIN_PROMPT_INPORT", nothing changed

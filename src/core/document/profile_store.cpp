@@ -21,11 +21,6 @@ namespace {
 // Keeps the profile-switch question from being asked twice at once.
 std::atomic<bool> g_promptShowing{false};
 
-std::span<KeyAssignment, kEntriesPerTable> TableOf(Document& document, int table) {
-  return std::span<KeyAssignment, kEntriesPerTable>(
-      document.base->entries.data() + static_cast<std::size_t>(GlobalEntryNumber(table, 0)), kEntriesPerTable);
-}
-
 // Empties the working document and loads the profile file into it; a new
 // document when the file cannot be loaded. Caller holds the document lock.
 void LoadProfileFileOrNew() {
@@ -61,7 +56,8 @@ int DocumentFromKeyboardImages(const KeyboardImages& images, const KeyMapPageByt
   try {
     Document doc = NewDocumentValue();
     for (int t = 0; t < kHardwareProfileCount; ++t) {
-      DecodeKeyMapPage(images.pages[static_cast<std::size_t>(t)], factory, TableOf(doc, t));
+      const std::span<KeyAssignment, kEntriesPerTable> table(KeyAssignmentAt(doc, t, 0), kEntriesPerTable);
+      DecodeKeyMapPage(images.pages[static_cast<std::size_t>(t)], factory, table);
     }
     if (!images.macroArea.empty() && DecodeMacroArea(images.macroArea, doc.macros, languageIndex) != 1) return 0;
     // The file form ends a name at its first zero: keep exactly what the profile

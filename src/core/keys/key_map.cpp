@@ -67,11 +67,6 @@ KeyMapEntry EncodeSingleKey(std::uint32_t target) {
   return {kMapKindKeyboard, kMapUsage, usage};
 }
 
-std::span<const KeyAssignment, kEntriesPerTable> TableOf(const Document& document, int table) {
-  return std::span<const KeyAssignment, kEntriesPerTable>(
-      document.base->entries.data() + static_cast<std::size_t>(GlobalEntryNumber(table, 0)), kEntriesPerTable);
-}
-
 }  // namespace
 
 KeyMapEntry KeyMapEntryAt(const KeyMapPageBytes& page, std::size_t position) {
@@ -142,8 +137,10 @@ KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
 
 KeyMapPageBytes BuildKeyMapPage(const Document& document, int table, const KeyMapPageBytes& factory) {
   KeyMapPageBytes page = factory;
-  if (!document.base || table < 0 || table >= kHardwareProfileCount) return page;
-  const auto entries = TableOf(document, table);
+  if (table < 0 || table >= kHardwareProfileCount) return page;
+  const KeyAssignment* first = KeyAssignmentAt(document, table, 0);
+  if (!first) return page;
+  const std::span<const KeyAssignment, kEntriesPerTable> entries(first, kEntriesPerTable);
   for (std::size_t p = 0; p < kKeyMapPositions; ++p) {
     const KeyMapEntry f = KeyMapEntryAt(factory, p);
     const KeyCode code = KeyCodeOfKeyMapEntry(f);
