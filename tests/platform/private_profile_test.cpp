@@ -30,6 +30,11 @@ const std::string kSample =
     "Mixed_Case=mc\n"
     "DUP=first\n"
     "DUP=second\n"
+    "QUOTED=\" keeps blanks \"\n"
+    "SINGLE='x'\n"
+    "HALF=\"open\n"
+    "MISMATCH=\"x'\n"
+    "ONEQUOTE=\"\n"
     "[ light ]\n"
     "Usb=USB rate\n"
     "[TEXT]\n"
@@ -59,6 +64,11 @@ TEST(PrivateProfileRead, SemanticsTable) {
       {"TEXT", "MIXED_CASE", "#Error", 260, "mc"},
       {"TEXT", "DUP", "#Error", 260, "first"},
       {"TEXT", "MISSING", "#Error", 260, "#Error"},
+      {"TEXT", "QUOTED", "#Error", 260, " keeps blanks "},
+      {"TEXT", "SINGLE", "#Error", 260, "x"},
+      {"TEXT", "HALF", "#Error", 260, "\"open"},
+      {"TEXT", "MISMATCH", "#Error", 260, "\"x'"},
+      {"TEXT", "ONEQUOTE", "#Error", 260, "\""},
       {"TEXT", "MISSING", "", 260, ""},
       {"LIGHT", "usb", "#Error", 260, "USB rate"},
       {"LIGHT", "MAIN_CAPTION", "#Error", 260, "#Error"},

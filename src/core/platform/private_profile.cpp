@@ -20,6 +20,16 @@ std::mutex& WriteLock() {
   return lock;
 }
 
+// A value written in matching single or double quotes is read without them, so
+// a text can keep the blanks that trimming would otherwise remove.
+std::string WithoutEnclosingQuotes(std::string value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
 }  // namespace
 
 std::string ReadPrivateProfileString(std::string_view section, std::string_view key,
@@ -29,7 +39,7 @@ std::string ReadPrivateProfileString(std::string_view section, std::string_view 
   std::string result(defaultValue);
   if (const auto bytes = ReadWholeFile(path)) {
     const auto ini = DecodeIniBytes(*bytes);
-    if (auto value = FindIniValue(ini.text, section, key)) result = std::move(*value);
+    if (auto value = FindIniValue(ini.text, section, key)) result = WithoutEnclosingQuotes(std::move(*value));
   }
   result.resize(Utf8PrefixBytes(result, capacity - 1));
   return result;

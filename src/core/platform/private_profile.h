@@ -2,7 +2,8 @@
 // Private-profile (INI) files with the semantics the application was built on:
 // section and key names compare case-insensitively (ASCII), blanks around names
 // and values are trimmed, lines starting with ';' are comments, the first
-// matching section and key win. A missing file or key gives the caller's default;
+// matching section and key win, a value in matching single or double quotes is
+// read without them. A missing file or key gives the caller's default;
 // a key present with an empty value gives "". Reads are cut to the caller's buffer
 // capacity minus one, counted in characters and never inside a UTF-8 sequence.
 // Files may be UTF-8 (with or without BOM) or UTF-16LE with BOM; every text here
