@@ -97,6 +97,10 @@ TEST(KeyAssignment, StoringKeepsTextSlotsConsistent) {
   ASSERT_EQ(StoreKeyAssignment(d, 2, 0x1E, test::Edit(kAssignSingleKey, 0x30)), 1);
   EXPECT_FALSE(d.texts[1024 + 0x1E].has_value());
   EXPECT_EQ(TextTotal(d), 0u);
+  // A text ends at its first zero unit, as the file form would end it.
+  ASSERT_EQ(StoreKeyAssignment(d, 2, 0x1E, test::Edit(kAssignTextBlock, 0, 1, std::u16string(u"ab\0cd", 5))), 1);
+  EXPECT_EQ(d.texts[1024 + 0x1E], u"ab");
+  EXPECT_EQ(TextTotal(d), 6u);
 }
 
 TEST(KeyAssignment, StoringRefusesBadEditsAndChangesNothing) {

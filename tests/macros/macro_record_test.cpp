@@ -71,6 +71,7 @@ TEST(MacroRecord, NewRecordTakesTheSmallestFreeIdentifier) {
   EXPECT_EQ(m.cycles, 1);
   EXPECT_TRUE(m.actions.empty());
   EXPECT_EQ(m.name.size(), 249u);
+  EXPECT_EQ(CutMacroName(std::u16string(u"ab\0cd", 5)), u"ab");
   list.clear();
   for (std::uint16_t id = 1; id <= 100; ++id) list.push_back(MacroRecord{u"", 1, 0, id, {}});
   EXPECT_EQ(SmallestFreeMacroId(list), 0);

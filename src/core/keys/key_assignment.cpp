@@ -85,8 +85,10 @@ int StoreKeyAssignment(Document& document, int table, int index, const KeyAssign
   KeyAssignment* entry = KeyAssignmentAt(document, table, index);
   if (!entry || !IsValidEdit(edit)) return 0;
   auto& slot = document.texts[static_cast<std::size_t>(GlobalEntryNumber(table, index))];
+  // The file form ends a text at its first zero unit.
+  const std::u16string text = edit.text.substr(0, edit.text.find(u'\0'));
   if (CarriesText(edit.type)) {
-    const std::uint64_t newSize = (edit.text.size() + 1) * 2;
+    const std::uint64_t newSize = (text.size() + 1) * 2;
     if (TextTotal(document) - TextSlotSize(slot) + newSize > kMaxDocTextBytes) return 0;
   }
 
@@ -108,7 +110,7 @@ int StoreKeyAssignment(Document& document, int table, int index, const KeyAssign
   if (stored.type == kAssignDefault || CarriesText(stored.type)) stored.value = 0;
 
   slot.reset();
-  if (CarriesText(stored.type)) slot = edit.text;
+  if (CarriesText(stored.type)) slot = text;
   *entry = stored;
   return 1;
 }

@@ -93,7 +93,8 @@ struct KeyAssignmentEdit {
 };
 
 // Stores an entry like the editor's apply, under the caller's document lock:
-// frees the entry's text slot; for types 3 and 6 stores the text; writes type,
+// frees the entry's text slot; for types 3 and 6 stores the text (up to a zero
+// unit, where the file form would end it); writes type,
 // extra (the G identifier for 0x100..0x111, the cycle count for type 4, else 0),
 // value, and 0 in switch mark and reserved. A single key whose target is 0 or the
 // key itself, and a macro assignment while the list is empty, become type 0;

@@ -25,7 +25,10 @@ MacroRecord NewMacroRecord(const std::u16string& name, const std::vector<MacroRe
   return m;
 }
 
-std::u16string CutMacroName(const std::u16string& name) { return name.substr(0, kMaxMacroNameChars); }
+std::u16string CutMacroName(const std::u16string& name) {
+  // The file form ends a name at its first zero unit.
+  return name.substr(0, std::min(name.find(u'\0'), kMaxMacroNameChars));
+}
 
 std::uint8_t ClampMacroCycles(long long typed) {
   return static_cast<std::uint8_t>(std::clamp<long long>(typed, kMinMacroCycles, kMaxMacroCycles));

@@ -61,7 +61,7 @@ std::uint16_t SmallestFreeMacroId(const std::vector<MacroRecord>& list);
 MacroRecord NewMacroRecord(const std::u16string& name, const std::vector<MacroRecord>& list);
 
 // The limits as the editor applies them to typed values.
-std::u16string CutMacroName(const std::u16string& name);  // first 249 units
+std::u16string CutMacroName(const std::u16string& name);  // up to a zero unit, at most 249 units
 std::uint8_t ClampMacroCycles(long long typed);           // <=0 -> 1, >=256 -> 255
 struct MacroDelay {
   std::uint32_t delay;  // in range, rounded down to a multiple of 10
