@@ -46,6 +46,7 @@ bool Fail(std::string* error, const std::string& message) {
 
 std::vector<std::uint8_t> EncodeState(const FirmwareMemory& memory) {
   std::vector<std::uint8_t> out(kHeaderSize, 0);
+  out.reserve(kHeaderSize + kFixedBody + memory.macroArea.size() + kCrcSize);
   std::memcpy(out.data(), kMagic, kMagicSize);
   PutU16LE(out, kVersionOffset, static_cast<std::uint16_t>(kStateFileVersion));
   PutU16LE(out, kParamSizeOffset, static_cast<std::uint16_t>(kParamAreaSize));

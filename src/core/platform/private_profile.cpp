@@ -22,10 +22,11 @@ std::mutex& WriteLock() {
 
 // A value written in matching single or double quotes is read without them, so
 // a text can keep the blanks that trimming would otherwise remove.
-std::string WithoutEnclosingQuotes(std::string value) {
+std::string_view WithoutEnclosingQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
       value.back() == value.front()) {
-    return value.substr(1, value.size() - 2);
+    value.remove_prefix(1);
+    value.remove_suffix(1);
   }
   return value;
 }
@@ -39,7 +40,7 @@ std::string ReadPrivateProfileString(std::string_view section, std::string_view 
   std::string result(defaultValue);
   if (const auto bytes = ReadWholeFile(path)) {
     const auto ini = DecodeIniBytes(*bytes);
-    if (auto value = FindIniValue(ini.text, section, key)) result = WithoutEnclosingQuotes(std::move(*value));
+    if (auto value = FindIniValue(ini.text, section, key)) result = WithoutEnclosingQuotes(*value);
   }
   result.resize(Utf8PrefixBytes(result, capacity - 1));
   return result;
