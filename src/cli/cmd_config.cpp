@@ -36,7 +36,6 @@ void RunExport(const std::string& file, CliContext& ctx) {
 void RunImport(const std::string& file, CliContext& ctx) {
   ConfigSession session;
   // A bad file is refused before the keyboard is touched.
-  OpenSettingsKeyOnce();
   if (CheckDocumentFile(file, session.events) != kDocCheckOk) {
     session.events.MessageBox("MAIN_PROMPT_INPORT", LoadLangText("MAIN_PROMPT_INPORT", GetLanguageIndex()));
     return Fail(ctx, "not a valid configuration file: " + file);

@@ -10,8 +10,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/device_access.h"
-#include "core/app/app_settings.h"
-#include "core/app/app_state.h"
 #include "core/common/hex.h"
 #include "core/document/document_file.h"
 #include "core/document/utf16_text.h"
@@ -33,14 +31,6 @@ constexpr const char* kTypeNames[kAssignmentTypeCount] = {
 
 std::string TypeName(std::uint16_t type) { return type < kAssignmentTypeCount ? kTypeNames[type] : "unknown"; }
 
-// The language choice lives in the settings key; without it every run would
-// decide the language afresh from the locale.
-int LanguageIndexOfSettings() {
-  auto& state = GetAppState();
-  if (!state.settingsKey) state.settingsKey = OpenSettingsKey(GetAppPaths());
-  return GetLanguageIndex();
-}
-
 // Message boxes go to stderr as usual; remembers that one was shown.
 class CheckEvents : public CliEvents {
  public:
@@ -54,7 +44,6 @@ class CheckEvents : public CliEvents {
 // Validates `path` as the import does; on failure the reason is on stderr and the
 // exit status set.
 bool Check(const std::string& path, CliContext& ctx) {
-  LanguageIndexOfSettings();  // the format message is looked up in the chosen language
   CheckEvents events;
   switch (CheckDocumentFile(path, events)) {
     case kDocCheckOk: return true;
@@ -184,7 +173,7 @@ void RunShow(const std::string& path, bool json, CliContext& ctx) {
   if (!Check(path, ctx)) return;
   Document d;
   if (ReadDocumentFile(path, d) != 1) return Fail(ctx, fmt::format("cannot read {}", path));
-  const int languageIndex = LanguageIndexOfSettings();
+  const int languageIndex = GetLanguageIndex();
   if (json || ctx.json) {
     std::cout << ShowJson(path, d, languageIndex).dump(2) << '\n';
   } else {

@@ -9,8 +9,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/key_args.h"
-#include "core/app/app_settings.h"
-#include "core/app/app_state.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/keys/key_table.h"
@@ -87,13 +85,6 @@ void PrintText(const std::vector<KeyCode>& codes, const std::vector<int>& gKeys,
   }
 }
 
-// The language choice lives in the settings key; a run without it would decide
-// the language afresh from the locale every time.
-void OpenSettingsKeyOnce() {
-  auto& state = GetAppState();
-  if (!state.settingsKey) state.settingsKey = OpenSettingsKey(GetAppPaths());
-}
-
 void RunKeys(const KeysOptions& opt, CliContext& ctx) {
   std::vector<KeyCode> codes;
   std::vector<int> gKeys;
@@ -109,7 +100,6 @@ void RunKeys(const KeysOptions& opt, CliContext& ctx) {
     else codes.push_back(key->code);
   }
 
-  OpenSettingsKeyOnce();
   const int languageIndex = GetLanguageIndex();
   if (ctx.json || opt.json) {
     nlohmann::json out = {{"keys", nlohmann::json::array()}, {"gKeys", nlohmann::json::array()}};

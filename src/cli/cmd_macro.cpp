@@ -86,7 +86,6 @@ void RunMacroShow(int id, CliContext& ctx) {
 }
 
 void RunMacroAdd(const MacroAddOptions& opt, CliContext& ctx) {
-  OpenSettingsKeyOnce();
   const int language = GetLanguageIndex();
   if (opt.name.empty()) return Fail(ctx, "the macro needs a name", kExitUsage);
   std::string error;

@@ -1,7 +1,5 @@
 #include "cli/config_session.h"
 
-#include "core/app/app_settings.h"
-#include "core/app/app_state.h"
 #include "core/device/device_link.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
@@ -9,13 +7,7 @@
 
 namespace tarvolin::cli {
 
-void OpenSettingsKeyOnce() {
-  auto& state = GetAppState();
-  if (!state.settingsKey) state.settingsKey = OpenSettingsKey(GetAppPaths());
-}
-
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session) {
-  OpenSettingsKeyOnce();
   session.link = OpenKeyboard(ctx, session.events);
   return session.link != nullptr;
 }

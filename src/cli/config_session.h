@@ -33,9 +33,6 @@ struct ConfigSession {
   std::unique_ptr<DeviceLink> link;
 };
 
-// Language texts of the run come from the language chosen in the settings key.
-void OpenSettingsKeyOnce();
-
 // Opens the keyboard (one connection pass). false after Fail() (exit 1).
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session);
 // OpenKeyboardSession, then the working document from the keyboard's contents.

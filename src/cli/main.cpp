@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "core/app/app_paths.h"
+#include "core/app/app_settings.h"
+#include "core/app/app_state.h"
 
 namespace tarvolin::cli {
 
@@ -30,6 +33,11 @@ void Fail(CliContext& ctx, const std::string& message, int exitCode) {
 
 int main(int argc, char** argv) {
   using namespace tarvolin::cli;
+  // The language choice lives in the settings key, opened (or created) once per
+  // run as the desktop program does at start; without it every lookup would
+  // decide the language afresh from the locale.
+  tarvolin::GetAppState().settingsKey = tarvolin::OpenSettingsKey(tarvolin::GetAppPaths());
+
   CliContext ctx;
   CLI::App app{"tarvolinctl - configure the Tarvolin keyboard (1d45:5ad7) from the command line"};
   app.set_help_all_flag("--help-all", "Show help for every command");
