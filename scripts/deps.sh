@@ -4,10 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++
   libgtest-dev libgmock-dev libbenchmark-dev
-  libcli11-dev libfmt-dev nlohmann-json3-dev libudev-dev
+  libcli11-dev libfmt-dev nlohmann-json3-dev
   zlib1g-dev
+  # fuzz targets (libFuzzer) and sanitizer builds
   clang libclang-rt-14-dev
   # real-kernel hidraw test: the kernel and busybox come with apt-get download
   qemu-system-x86 cpio kmod
