@@ -2,23 +2,20 @@
 // child process against an emulated keyboard in a state file, or against
 // tarvolin-vkbd serving one on a socket.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "support/child_process.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace tarvolin::test {
 namespace {
@@ -26,65 +23,33 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class CliDeviceTest : public ::testing::Test {
  protected:
   std::string Device() const { return "emulate:" + (dir / "kbd.state").string(); }
 
-  Result Run(const std::string& program, const std::string& args) {
-    const auto out = dir / "out.txt";
-    const auto err = dir / "err.txt";
-    const std::string cmd = Quote((BinDir() / program).string()) + " " + args + " >" +
-                            Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  ChildResult Run(const std::string& program, const std::string& args) {
+    std::vector<std::string> argv = Words(args);
+    argv.insert(argv.begin(), (BinDir() / program).string());
+    return RunProgram(argv);
   }
-  Result Ctl(const std::string& args) { return Run("tarvolinctl", "--device " + Quote(Device()) + " " + args); }
+  ChildResult Ctl(const std::string& args) { return Run("tarvolinctl", "--device " + Quote(Device()) + " " + args); }
 
   TempDir dir;
 };
 
-// A child process that this test stops with a signal.
-class Child {
+// A child process that this test stops with a signal; stdout to `output`,
+// stderr beside it.
+class Child : public BackgroundChild {
  public:
-  Child(const std::vector<std::string>& argv, const fs::path& output) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (output.string() + ".err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Exit status after SIGINT, or -1.
+  Child(const std::vector<std::string>& argv, const fs::path& output)
+      : BackgroundChild(argv, output, output.string() + ".err") {}
+  // Exit status after SIGINT.
   int Interrupt() {
-    if (pid_ <= 0) return -1;
-    kill(pid_, SIGINT);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Signal(SIGINT);
+    return Wait();
   }
-  bool Running() const { return pid_ > 0; }
-
- private:
-  pid_t pid_ = -1;
 };
 
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
@@ -103,7 +68,7 @@ std::size_t CountOf(const std::string& text, const std::string& part) {
 }
 
 TEST_F(CliDeviceTest, InfoAsJson) {
-  const Result r = Ctl("info --json");
+  const ChildResult r = Ctl("info --json");
   ASSERT_EQ(r.exit, 0) << r.err;
   const auto j = nlohmann::json::parse(r.out);
   EXPECT_EQ(j["activeProfile"], 0);
@@ -115,14 +80,14 @@ TEST_F(CliDeviceTest, InfoAsJson) {
 
 TEST_F(CliDeviceTest, ProfileSetReadsBackAndReachesTheKeyboard) {
   ASSERT_EQ(Ctl("profile 2").exit, 0);
-  const Result get = Ctl("profile");
+  const ChildResult get = Ctl("profile");
   ASSERT_EQ(get.exit, 0) << get.err;
   EXPECT_EQ(get.out, "2\n");
   // The state file, read by the virtual keyboard's own tool, has byte 10 = 2.
-  const Result dump = Run("tarvolin-vkbd", "dump --state " + Quote((dir / "kbd.state").string()) + " info");
+  const ChildResult dump = Run("tarvolin-vkbd", "dump --state " + Quote((dir / "kbd.state").string()) + " info");
   ASSERT_EQ(dump.exit, 0) << dump.err;
   EXPECT_EQ(dump.out.substr(20, 2), "02");
-  const Result info = Ctl("read info");
+  const ChildResult info = Ctl("read info");
   EXPECT_EQ(info.out, dump.out);
 }
 
@@ -131,7 +96,7 @@ TEST_F(CliDeviceTest, UsageErrorsExitTwoAndChangeNothing) {
   const std::string before = Ctl("read info").out;
   for (const char* args : {"profile 3", "profile -1", "profile x", "read page", "read page 3",
                            "read info 1", "read bogus", "read"}) {
-    const Result r = Ctl(args);
+    const ChildResult r = Ctl(args);
     EXPECT_EQ(r.exit, 2) << args;
     EXPECT_FALSE(r.err.empty()) << args;
   }
@@ -141,31 +106,31 @@ TEST_F(CliDeviceTest, UsageErrorsExitTwoAndChangeNothing) {
 TEST_F(CliDeviceTest, ReadsMatchTheKeyboardsMemory) {
   const std::string state = Quote((dir / "kbd.state").string());
   for (const char* area : {"default-page", "macro-area", "info"}) {
-    const Result got = Ctl(std::string("read ") + area);
+    const ChildResult got = Ctl(std::string("read ") + area);
     ASSERT_EQ(got.exit, 0) << area << got.err;
-    const Result dump = Run("tarvolin-vkbd", "dump --state " + state + " " + area);
+    const ChildResult dump = Run("tarvolin-vkbd", "dump --state " + state + " " + area);
     EXPECT_EQ(got.out, dump.out) << area;
   }
   EXPECT_EQ(Ctl("read macro-area").out.size(), 2u * 0x3F * 128 + 1);
-  const Result page = Ctl("read page 1");
+  const ChildResult page = Ctl("read page 1");
   ASSERT_EQ(page.exit, 0);
   EXPECT_EQ(page.out, Run("tarvolin-vkbd", "dump --state " + state + " page 1").out);
   EXPECT_TRUE(std::regex_match(page.out, std::regex("[0-9a-f]{1024}\n")));
 }
 
 TEST_F(CliDeviceTest, NoKeyboardIsAClearFailure) {
-  const Result r = Run("tarvolinctl", "--device " + Quote("vkbd:" + (dir / "nothing.sock").string()) + " info");
+  const ChildResult r = Run("tarvolinctl", "--device " + Quote("vkbd:" + (dir / "nothing.sock").string()) + " info");
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("no keyboard"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
-  const Result bad = Run("tarvolinctl", "--device nosuchkind:x info");
+  const ChildResult bad = Run("tarvolinctl", "--device nosuchkind:x info");
   EXPECT_EQ(bad.exit, 1);
   EXPECT_FALSE(bad.err.empty());
 }
 
 TEST_F(CliDeviceTest, TraceHasEveryReportOfTheRun) {
   const auto trace = dir / "trace.txt";
-  const Result r = Ctl("--trace " + Quote(trace.string()) + " read info");
+  const ChildResult r = Ctl("--trace " + Quote(trace.string()) + " read info");
   ASSERT_EQ(r.exit, 0) << r.err;
   std::istringstream lines(ReadFile(trace));
   std::vector<std::string> all;
@@ -182,7 +147,7 @@ TEST_F(CliDeviceTest, TraceHasEveryReportOfTheRun) {
 }
 
 TEST_F(CliDeviceTest, BootSwitchesToTheBootLoader) {
-  const Result r = Ctl("boot");
+  const ChildResult r = Ctl("boot");
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("boot loader"), std::string::npos);
 }

@@ -1,40 +1,30 @@
 // tarvolinctl doc new / check / show, run as the user runs them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/document/document_file.h"
 #include "core/platform/private_profile.h"
 #include "document_fixtures.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
 namespace {
 
-struct CtlRun {
-  int status = -1;
-  std::string out;
-};
-
 // tarvolinctl in English with private settings; stderr joins stdout unless
-// `quietErrors` sends it away (for output that must parse as JSON).
-CtlRun RunCtl(const test::TempDir& home, const std::string& args, bool quietErrors = false) {
-  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=C XDG_CONFIG_HOME='" + (home.path() / "config").string() +
-                          "' XDG_DATA_HOME='" + (home.path() / "data").string() + "' '" +
-                          (test::BinDir() / "tarvolinctl").string() + "' " + args +
-                          (quietErrors ? " 2>/dev/null" : " 2>&1");
-  CtlRun run;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+// `quietErrors` leaves it out (for output that must parse as JSON).
+test::ChildResult RunCtl(const test::TempDir& home, std::vector<std::string> args, bool quietErrors = false) {
+  args.insert(args.begin(), (test::BinDir() / "tarvolinctl").string());
+  test::ChildOptions options;
+  options.unset = {"LC_ALL", "LC_MESSAGES"};
+  options.set = {{"LANG", "C"},
+                 {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                 {"XDG_DATA_HOME", (home.path() / "data").string()}};
+  options.mergeStderr = !quietErrors;
+  return test::RunProgram(args, options);
 }
 
 std::string EnglishText(const char* key) {
@@ -50,34 +40,34 @@ class DocCommandTest : public ::testing::Test {
 
 TEST_F(DocCommandTest, NewWritesANewDocumentAndKeepsExistingFiles) {
   const auto path = File("new.tvl");
-  ASSERT_EQ(RunCtl(home_, "doc new '" + path + "'").status, 0);
+  ASSERT_EQ(RunCtl(home_, {"doc", "new", path}).exit, 0);
   const std::string bytes = test::ReadFile(path);
   ASSERT_EQ(bytes.size(), 32832u);
   const auto expected = test::Encoded(NewDocumentValue());
   EXPECT_EQ(bytes, std::string(expected.begin(), expected.end()));
 
   test::WriteFile(path, "precious");
-  const CtlRun again = RunCtl(home_, "doc new '" + path + "'");
-  EXPECT_EQ(again.status, 1);
+  const test::ChildResult again = RunCtl(home_, {"doc", "new", path});
+  EXPECT_EQ(again.exit, 1);
   EXPECT_NE(again.out.find("--force"), std::string::npos) << again.out;
   EXPECT_EQ(test::ReadFile(path), "precious");
-  EXPECT_EQ(RunCtl(home_, "doc new --force '" + path + "'").status, 0);
+  EXPECT_EQ(RunCtl(home_, {"doc", "new", "--force", path}).exit, 0);
   EXPECT_EQ(test::ReadFile(path).size(), 32832u);
 
-  EXPECT_EQ(RunCtl(home_, "doc new '" + File("no/such/dir/x.tvl") + "'").status, 1);
+  EXPECT_EQ(RunCtl(home_, {"doc", "new", File("no/such/dir/x.tvl")}).exit, 1);
 }
 
 TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
   const auto good = File("good.tvl");
   ASSERT_EQ(NewDocument(good), 1);
-  EXPECT_EQ(RunCtl(home_, "doc check '" + good + "'").status, 0);
+  EXPECT_EQ(RunCtl(home_, {"doc", "check", good}).exit, 0);
 
   auto bytes = test::Encoded(NewDocumentValue());
   bytes[31] = static_cast<std::uint8_t>(bytes[31] + 1);
   const auto bad = File("bad.tvl");
   test::WriteFile(bad, std::string(bytes.begin(), bytes.end()));
-  const CtlRun badRun = RunCtl(home_, "doc check '" + bad + "'");
-  EXPECT_EQ(badRun.status, 1);
+  const test::ChildResult badRun = RunCtl(home_, {"doc", "check", bad});
+  EXPECT_EQ(badRun.exit, 1);
   const std::string format = EnglishText("PROFILE_FORMAT_ERROR");
   ASSERT_NE(format.find("%s"), std::string::npos);
   std::string expected = format;
@@ -86,11 +76,11 @@ TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
 
   const auto shortFile = File("short.tvl");
   test::WriteFile(shortFile, std::string(32831, '\0'));
-  const CtlRun shortRun = RunCtl(home_, "doc check '" + shortFile + "'");
-  EXPECT_EQ(shortRun.status, 1);
+  const test::ChildResult shortRun = RunCtl(home_, {"doc", "check", shortFile});
+  EXPECT_EQ(shortRun.exit, 1);
   EXPECT_EQ(shortRun.out.find(expected), std::string::npos);
-  EXPECT_EQ(RunCtl(home_, "doc check '" + File("missing.tvl") + "'").status, 1);
-  EXPECT_EQ(RunCtl(home_, "doc check").status, 2);
+  EXPECT_EQ(RunCtl(home_, {"doc", "check", File("missing.tvl")}).exit, 1);
+  EXPECT_EQ(RunCtl(home_, {"doc", "check"}).exit, 2);
 }
 
 TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
@@ -102,8 +92,8 @@ TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   const auto path = File("rich.tvl");
   ASSERT_EQ(WriteDocumentFile(d, path), 1);
 
-  const CtlRun run = RunCtl(home_, "doc show --json '" + path + "'", true);
-  ASSERT_EQ(run.status, 0) << run.out;
+  const test::ChildResult run = RunCtl(home_, {"doc", "show", "--json", path}, true);
+  ASSERT_EQ(run.exit, 0) << run.out;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["header"]["macroCount"], 1);
   EXPECT_EQ(doc["header"]["total"], 32832 + 16512 + 2 * 13);
@@ -130,8 +120,8 @@ TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   EXPECT_EQ(doc["texts"][0]["slot"], 1024 + 0x1F);
   EXPECT_EQ(doc["texts"][0]["text"], "/usr/bin/ünï");
 
-  const CtlRun text = RunCtl(home_, "doc show '" + path + "'");
-  EXPECT_EQ(text.status, 0);
+  const test::ChildResult text = RunCtl(home_, {"doc", "show", path});
+  EXPECT_EQ(text.exit, 0);
   EXPECT_NE(text.out.find("\"Burst\""), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("/usr/bin/ünï"), std::string::npos) << text.out;
 }
@@ -139,8 +129,8 @@ TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
 TEST_F(DocCommandTest, ShowRefusesABadFile) {
   const auto path = File("bad.tvl");
   test::WriteFile(path, std::string(40000, 'x'));
-  const CtlRun run = RunCtl(home_, "doc show '" + path + "'");
-  EXPECT_EQ(run.status, 1);
+  const test::ChildResult run = RunCtl(home_, {"doc", "show", path});
+  EXPECT_EQ(run.exit, 1);
   EXPECT_EQ(run.out.find("header"), std::string::npos) << run.out;
 }
 

@@ -1,36 +1,26 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/platform/private_profile.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
 namespace {
 
-struct CtlRun {
-  int status = -1;
-  std::string out;
-};
-
 // tarvolinctl with a fresh settings folder and the given locale; stderr joins stdout.
-CtlRun RunCtl(const test::TempDir& home, const std::string& lang, const std::string& args) {
-  const std::string cmd = "env -u LC_ALL -u LC_MESSAGES LANG=" + lang + " XDG_CONFIG_HOME='" +
-                          (home.path() / "config").string() + "' XDG_DATA_HOME='" +
-                          (home.path() / "data").string() + "' '" + (test::BinDir() / "tarvolinctl").string() +
-                          "' " + args + " 2>&1";
-  CtlRun run;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return run;
+test::ChildResult RunCtl(const test::TempDir& home, const std::string& lang, std::vector<std::string> args) {
+  args.insert(args.begin(), (test::BinDir() / "tarvolinctl").string());
+  test::ChildOptions options;
+  options.unset = {"LC_ALL", "LC_MESSAGES"};
+  options.set = {{"LANG", lang},
+                 {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+                 {"XDG_DATA_HOME", (home.path() / "data").string()}};
+  options.mergeStderr = true;
+  return test::RunProgram(args, options);
 }
 
 std::string LanguageText(const char* file, const char* key) {
@@ -47,8 +37,8 @@ const nlohmann::json* FindKey(const nlohmann::json& doc, int code) {
 
 TEST(KeysCommand, JsonListsEveryKeyAndGKey) {
   test::TempDir home;
-  const CtlRun run = RunCtl(home, "C", "keys --json");
-  ASSERT_EQ(run.status, 0) << run.out;
+  const test::ChildResult run = RunCtl(home, "C", {"keys", "--json"});
+  ASSERT_EQ(run.exit, 0) << run.out;
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc.at("keys").size(), 157u);
   ASSERT_EQ(doc.at("gKeys").size(), 9u);
@@ -75,8 +65,8 @@ TEST(KeysCommand, JsonListsEveryKeyAndGKey) {
 
 TEST(KeysCommand, ChineseLocaleOnAFreshConfigGivesChineseNames) {
   test::TempDir home;
-  const CtlRun run = RunCtl(home, "zh_CN.UTF-8", "--json keys");
-  ASSERT_EQ(run.status, 0) << run.out;
+  const test::ChildResult run = RunCtl(home, "zh_CN.UTF-8", {"--json", "keys"});
+  ASSERT_EQ(run.exit, 0) << run.out;
   const auto doc = nlohmann::json::parse(run.out);
   const auto* mute = FindKey(doc, 0x120);
   ASSERT_NE(mute, nullptr);
@@ -88,8 +78,8 @@ TEST(KeysCommand, ChineseLocaleOnAFreshConfigGivesChineseNames) {
 
 TEST(KeysCommand, KeyArgumentsNarrowTheList) {
   test::TempDir home;
-  const CtlRun run = RunCtl(home, "C", "keys 'right ctrl' 0x01E g3");
-  ASSERT_EQ(run.status, 0) << run.out;
+  const test::ChildResult run = RunCtl(home, "C", {"keys", "right ctrl", "0x01E", "g3"});
+  ASSERT_EQ(run.exit, 0) << run.out;
   EXPECT_NE(run.out.find("0x11D"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("0x01E"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("G3"), std::string::npos) << run.out;
@@ -99,8 +89,8 @@ TEST(KeysCommand, KeyArgumentsNarrowTheList) {
 
 TEST(KeysCommand, UnknownKeyIsAUsageError) {
   test::TempDir home;
-  const CtlRun run = RunCtl(home, "C", "keys Escape");
-  EXPECT_EQ(run.status, 2);
+  const test::ChildResult run = RunCtl(home, "C", {"keys", "Escape"});
+  EXPECT_EQ(run.exit, 2);
   EXPECT_NE(run.out.find("unknown key 'Escape'"), std::string::npos) << run.out;
 }
 

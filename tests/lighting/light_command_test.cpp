@@ -2,16 +2,16 @@
 // memory lives in a state file: each command's effect on the keyboard, and usage
 // errors that send nothing.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "core/lighting/light_record.h"
 #include "core/platform/private_profile.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "vkbd/state_file.h"
 
@@ -19,11 +19,6 @@ namespace tarvolin {
 namespace {
 
 using vkbd::FirmwareMemory;
-
-struct CtlRun {
-  int status = -1;
-  std::string out;  // stdout
-};
 
 class LightCommand : public ::testing::Test {
  protected:
@@ -45,20 +40,16 @@ class LightCommand : public ::testing::Test {
   std::string State() const { return (dir_ / "kb.state").string(); }
   std::string Trace() const { return (dir_ / "trace.txt").string(); }
 
-  CtlRun Run(const std::string& args) {
+  // stdout only: stderr is left out.
+  test::ChildResult Run(std::vector<std::string> args) {
     std::filesystem::remove(Trace());
-    const std::string cmd = "LANG=C LC_ALL=C '" + (test::BinDir() / "tarvolinctl").string() + "' --device 'emulate:" +
-                            State() + "' --trace '" + Trace() + "' " + args + " 2>/dev/null";
-    CtlRun run;
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
+    args.insert(args.begin(), {(test::BinDir() / "tarvolinctl").string(), "--device", "emulate:" + State(), "--trace",
+                               Trace()});
+    test::ChildOptions options;
+    options.set = {{"LANG", "C"}, {"LC_ALL", "C"}};
+    return test::RunProgram(args, options);
   }
+  test::ChildResult Run(const std::string& args) { return Run(test::Words(args)); }
 
   FirmwareMemory Memory() {
     std::string error;
@@ -109,34 +100,34 @@ TEST_F(LightCommand, EditsReachTheKeyboard) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     Reset({1, 2, 5, 254});
-    const CtlRun run = Run(c.args);
-    ASSERT_EQ(run.status, 0);
+    const test::ChildResult run = Run(c.args);
+    ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(Memory().params[c.param], c.value);
   }
 }
 
 TEST_F(LightCommand, DirectionNeedsAnEffectWithOne) {
-  EXPECT_EQ(Run("light direction first").status, 1);  // effect 1 has none
+  EXPECT_EQ(Run("light direction first").exit, 1);  // effect 1 has none
   EXPECT_EQ(WriteFrames(), 0);
-  ASSERT_EQ(Run("light effect 5").status, 0);
-  ASSERT_EQ(Run("light direction first").status, 0);
+  ASSERT_EQ(Run("light effect 5").exit, 0);
+  ASSERT_EQ(Run("light direction first").exit, 0);
   EXPECT_EQ(Memory().params[kRecVariant], 255);
-  ASSERT_EQ(Run("light direction second").status, 0);
+  ASSERT_EQ(Run("light direction second").exit, 0);
   EXPECT_EQ(Memory().params[kRecVariant], 0);
 }
 
 TEST_F(LightCommand, PaintAndEraseKeysOfEffect254) {
-  EXPECT_EQ(Run("light --profile 1 paint Fn").status, 1);  // effect 254 not selected
+  EXPECT_EQ(Run("light --profile 1 paint Fn").exit, 1);  // effect 254 not selected
   EXPECT_EQ(WriteFrames(), 0);
-  ASSERT_EQ(Run("light --profile 1 effect 254").status, 0);
-  ASSERT_EQ(Run("light --profile 1 slot 3").status, 0);
-  ASSERT_EQ(Run("light --profile 1 paint fn").status, 0);
+  ASSERT_EQ(Run("light --profile 1 effect 254").exit, 0);
+  ASSERT_EQ(Run("light --profile 1 slot 3").exit, 0);
+  ASSERT_EQ(Run("light --profile 1 paint fn").exit, 0);
   EXPECT_EQ(Memory().banks[1][49], 0x20);
-  ASSERT_EQ(Run("light --profile 1 paint 'print screen'").status, 0);
+  ASSERT_EQ(Run(std::vector<std::string>{"light", "--profile", "1", "paint", "print screen"}).exit, 0);
   EXPECT_EQ(Memory().banks[1][42 + 112 / 8], 0x01);
-  ASSERT_EQ(Run("light --profile 1 erase 0x047").status, 0);  // keypad 7 shares the LED
+  ASSERT_EQ(Run("light --profile 1 erase 0x047").exit, 0);  // keypad 7 shares the LED
   EXPECT_EQ(Memory().banks[1][42 + 112 / 8], 0x00);
-  ASSERT_EQ(Run("light --profile 1 all on").status, 0);
+  ASSERT_EQ(Run("light --profile 1 all on").exit, 0);
   for (std::size_t i = 42; i < 63; ++i) EXPECT_EQ(Memory().banks[1][i], 0xFF) << i;
   EXPECT_EQ(Memory().banks[1][63], 0x00);
   // The keyboard's tool byte is not what paint and erase use.
@@ -145,11 +136,11 @@ TEST_F(LightCommand, PaintAndEraseKeysOfEffect254) {
 
 TEST_F(LightCommand, NoPerKeyCommandsWithout254) {
   Reset({1, 2, 5});
-  EXPECT_EQ(Run("light all on").status, 1);
-  EXPECT_EQ(Run("light paint A").status, 1);
-  EXPECT_EQ(Run("light effect 254").status, 1);
+  EXPECT_EQ(Run("light all on").exit, 1);
+  EXPECT_EQ(Run("light paint A").exit, 1);
+  EXPECT_EQ(Run("light effect 254").exit, 1);
   EXPECT_EQ(WriteFrames(), 0);
-  ASSERT_EQ(Run("light reset").status, 0);
+  ASSERT_EQ(Run("light reset").exit, 0);
   const std::string trace = test::ReadFile(Trace());
   EXPECT_EQ(trace.find("OUT 04"), 0u);
   for (std::size_t at = trace.find("OUT "); at != std::string::npos; at = trace.find("OUT ", at + 1)) {
@@ -170,17 +161,17 @@ TEST_F(LightCommand, UsageErrorsSendNothing) {
   };
   for (const char* args : bad) {
     SCOPED_TRACE(args);
-    EXPECT_EQ(Run(args).status, 2);
+    EXPECT_EQ(Run(args).exit, 2);
     EXPECT_FALSE(std::filesystem::exists(Trace()));  // the keyboard was not even opened
   }
   EXPECT_TRUE(Memory() == before);
 }
 
 TEST_F(LightCommand, ShowAsJson) {
-  ASSERT_EQ(Run("light --profile 2 effect 254").status, 0);
-  ASSERT_EQ(Run("light --profile 2 paint W").status, 0);
-  const CtlRun run = Run("light show --profile 2 --json");
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(Run("light --profile 2 effect 254").exit, 0);
+  ASSERT_EQ(Run("light --profile 2 paint W").exit, 0);
+  const test::ChildResult run = Run("light show --profile 2 --json");
+  ASSERT_EQ(run.exit, 0);
   const auto doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["profile"], 2);
   EXPECT_EQ(doc["effect"], 254);
@@ -204,10 +195,10 @@ TEST_F(LightCommand, ShowAsJson) {
 }
 
 TEST_F(LightCommand, ResetRestoresTheProfile) {
-  ASSERT_EQ(Run("light --profile 2 effect 5").status, 0);
-  ASSERT_EQ(Run("light --profile 2 brightness 1").status, 0);
-  ASSERT_EQ(Run("light --profile 2 all on").status, 0);
-  ASSERT_EQ(Run("light --profile 2 reset").status, 0);
+  ASSERT_EQ(Run("light --profile 2 effect 5").exit, 0);
+  ASSERT_EQ(Run("light --profile 2 brightness 1").exit, 0);
+  ASSERT_EQ(Run("light --profile 2 all on").exit, 0);
+  ASSERT_EQ(Run("light --profile 2 reset").exit, 0);
   const auto m = Memory();
   for (std::size_t i = 0; i < kDefaultRecordLength; ++i) EXPECT_EQ(m.params[84 + i], DefaultLightRecord()[i]) << i;
   EXPECT_EQ(m.banks[2][1], 0x08);  // slot 0 of the default maps

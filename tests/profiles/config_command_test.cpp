@@ -2,9 +2,7 @@
 // as a child process against an emulated keyboard kept in a state file, checked
 // by reading the keyboard back into a configuration file and by the trace file.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,37 +11,28 @@
 #include "core/document/document_file.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_code.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {
 namespace {
 
-struct Result {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 class ConfigCommandTest : public ::testing::Test {
  protected:
-  Result Ctl(const std::string& args) {
-    const auto out = dir / "out.txt";
-    const auto err = dir / "err.txt";
-    const std::string cmd = Quote((BinDir() / "tarvolinctl").string()) + " --device " +
-                            Quote("emulate:" + (dir / "kbd.state").string()) + " --trace " +
-                            Quote(Trace()) + " " + args + " >" + Quote(out.string()) + " 2>" +
-                            Quote(err.string());
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
+  ChildResult Ctl(const std::string& args) {
+    std::vector<std::string> argv = {(BinDir() / "tarvolinctl").string(), "--device",
+                                     "emulate:" + (dir / "kbd.state").string(), "--trace", Trace()};
+    for (auto& word : Words(args)) argv.push_back(std::move(word));
+    return RunProgram(argv);
   }
   std::string Trace() const { return (dir / "trace.txt").string(); }
 
   // The keyboard's contents, read back by the program into a file.
   Document ReadBack() {
     const std::string file = (dir / "back.tvl").string();
-    const Result r = Ctl("read-back " + Quote(file));
+    const ChildResult r = Ctl("read-back " + Quote(file));
     EXPECT_EQ(r.exit, 0) << r.err;
     Document doc;
     EXPECT_EQ(ReadDocumentFile(file, doc), 1);
@@ -75,7 +64,7 @@ class ConfigCommandTest : public ::testing::Test {
 };
 
 TEST_F(ConfigCommandTest, RemapAddMacroApplyAndReadBack) {
-  Result r = Ctl("key set A key:B");
+  ChildResult r = Ctl("key set A key:B");
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(PagesWritten(), std::vector<int>{0});  // the active profile only
 
@@ -138,7 +127,7 @@ TEST_F(ConfigCommandTest, BadArgumentsAreUsageErrorsAndSendNothing) {
   for (const char* args : cases) {
     SCOPED_TRACE(args);
     ClearTrace();
-    const Result r = Ctl(args);
+    const ChildResult r = Ctl(args);
     EXPECT_EQ(r.exit, 2) << r.err;
     EXPECT_FALSE(TraceHasOutput());
   }
@@ -149,7 +138,7 @@ TEST_F(ConfigCommandTest, MacroDeleteRefusesWhileAKeyPlaysItUnlessForced) {
   ASSERT_EQ(Ctl("macro add Two --actions 'B:down:0,B:up:10'").exit, 0);
   ASSERT_EQ(Ctl("key set --profile 1 C macro:2").exit, 0);
 
-  Result r = Ctl("macro delete 2");
+  ChildResult r = Ctl("macro delete 2");
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("--force"), std::string::npos);
   EXPECT_EQ(ReadBack().macros.size(), 2u);
@@ -178,7 +167,7 @@ TEST_F(ConfigCommandTest, ExportThenImportRestoresTheConfiguration) {
   EXPECT_EQ(At(ReadBack(), 1, KeyRowOf(0x01E)).type, kAssignDefault);
 
   ClearTrace();
-  Result r = Ctl("import " + Quote(saved));
+  ChildResult r = Ctl("import " + Quote(saved));
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(PagesWritten(), (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(At(ReadBack(), 1, KeyRowOf(0x01E)).type, kAssignDisabled);
