@@ -34,7 +34,7 @@ std::optional<int> ReadNumber(std::string_view f, std::size_t& pos) {
   return value;
 }
 
-// A conversion specification starting at the '%' at f[start]; nothing when it is
+// A conversion directive starting at the '%' at f[start]; nothing when it is
 // not one this code can honour safely.
 std::optional<Spec> ParseSpec(std::string_view f, std::size_t start) {
   Spec s;
