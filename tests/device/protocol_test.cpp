@@ -268,7 +268,8 @@ TEST_F(ProtocolTest, DisconnectedCommandsReturnNoReplyAtOnce) {
   std::array<std::uint8_t, kFrameSize> reply{};
   EXPECT_EQ(DevExchange(*link, info, reply, &bytesRead), DEV_NO_REPLY);
   EXPECT_EQ(bytesRead, 0);
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+  // Waiting for even one reply would take a read time-out.
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kReadTimeoutMs));
   EXPECT_EQ(kbd->WrittenCount(), 0u);
 }
 

@@ -115,19 +115,20 @@ TEST(HidrawChannel, ReadTimesOutOnASilentDevice) {
 TEST(HidrawChannel, AbortWakesABlockedReadAndStaysFinal) {
   auto [channel, peer] = MakePair(true, {4});
   int result = 0;
-  long long took = 0;
+  Clock::time_point endedAt{};
   std::thread reader([&] {
     Vec buf(64);
-    const auto start = Clock::now();
     result = channel->Read(buf, kInfiniteTimeout);
-    took = MsSince(start);
+    endedAt = Clock::now();
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const auto abortAt = Clock::now();
   channel->Abort();
   reader.join();
   EXPECT_EQ(result, -1);
-  EXPECT_GE(took, 90);
+  // The read blocked until the abort (the reader thread may start late, so its
+  // own start is no reference).
+  EXPECT_GE(endedAt, abortAt);
   EXPECT_LT(MsSince(abortAt), 1000);
   // Every later transfer fails at once, even with a report waiting.
   Send(peer, Frame(4, 2));

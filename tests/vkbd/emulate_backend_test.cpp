@@ -204,8 +204,9 @@ TEST(EmulateLatency, OneIntervalToTakeAndOneToAnswer) {
   const auto start = Clock::now();
   ASSERT_TRUE(rig.config->Write(HandFrame(1, 0, 0), 1000));
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(195));
+  // The reply becomes readable one more interval after the take. Only a lower
+  // bound is checked: a loaded machine may call Read late, never early.
   std::array<std::uint8_t, 64> r{};
-  EXPECT_EQ(rig.config->Read(r, 0), -1);
   EXPECT_EQ(rig.config->Read(r, 5000), 64);
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(395));
 }

@@ -145,10 +145,12 @@ TEST(SocketBackend, FaultsThroughCtl) {
   EXPECT_EQ(Exchange(*config, HandFrame(1, 0, 0)), 0xFE);
   EXPECT_TRUE(rig.Ctl("fault noreply:1"));
   EXPECT_EQ(Exchange(*config, HandFrame(1, 0, 0), 100), -1);
-  EXPECT_TRUE(rig.Ctl("fault stall:400"));
+  // The stall is far longer than the write's time-out, so a write that waited for
+  // the stall cannot pass for a timed-out one, even on a loaded machine.
+  EXPECT_TRUE(rig.Ctl("fault stall:1500"));
   const auto start = Clock::now();
   EXPECT_FALSE(config->Write(HandFrame(13, 0, 0), 50));
-  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(390));
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(1000));
   // The stalled frame is still taken and answered later.
   std::array<std::uint8_t, 64> r{};
   ASSERT_EQ(config->Read(r, 5000), 64);
