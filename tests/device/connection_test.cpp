@@ -6,24 +6,14 @@
 #include "core/device/device_info.h"
 #include "core/device/device_match.h"
 #include "core/keys/factory_key_map.h"
-#include "fake_keyboard.h"
-#include "recording_events.h"
+#include "fake_link_test.h"
 
 namespace tarvolin::test {
 namespace {
 
 using Calls = std::vector<std::string>;
 
-class ConnectionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kbd = std::make_shared<FakeKeyboard>();
-    link = std::make_unique<DeviceLink>(kbd->MakeBackend());
-  }
-  std::shared_ptr<FakeKeyboard> kbd;
-  std::unique_ptr<DeviceLink> link;
-  RecordingEvents events;
-};
+class ConnectionTest : public FakeLinkTest {};
 
 TEST(DeviceMatchTest, CollectionsAreRecognisedByIdsAndUsage) {
   struct Case {

@@ -7,8 +7,7 @@
 
 #include "core/device/consumer_listener.h"
 #include "core/device/presence_watch.h"
-#include "fake_keyboard.h"
-#include "recording_events.h"
+#include "fake_link_test.h"
 
 namespace tarvolin::test {
 namespace {
@@ -25,16 +24,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds time
   return true;
 }
 
-class PresenceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kbd = std::make_shared<FakeKeyboard>();
-    link = std::make_unique<DeviceLink>(kbd->MakeBackend());
-  }
-  std::shared_ptr<FakeKeyboard> kbd;
-  std::unique_ptr<DeviceLink> link;
-  RecordingEvents events;
-};
+class PresenceTest : public FakeLinkTest {};
 
 TEST_F(PresenceTest, FindsTheKeyboardAndShowsTheWindowOnce) {
   PresenceWatch watch(*link, events);
