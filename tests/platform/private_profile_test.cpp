@@ -166,6 +166,18 @@ TEST(PrivateProfileWrite, AddsKeyAfterLastKeyOfSectionAndNewSectionAtEnd) {
   EXPECT_EQ(ReadPrivateProfileString("EMPTY_SECTION_NEXT", "X", "#", 260, path), "");
 }
 
+TEST(PrivateProfileWrite, LoneCarriageReturnAtTheEndReadsTheSameBeforeAndAfter) {
+  // Found by fuzzing: the value of a last line ending in "\r" without "\n" used to
+  // lose its '\r' once a write added a line after it.
+  TempDir dir;
+  const auto path = (dir / "cr.ini").string();
+  WriteFile(path, "[TEXT]\nPROFILE_1=Profile 1\r");
+  EXPECT_EQ(ReadPrivateProfileString("TEXT", "PROFILE_1", "#Error", 260, path), "Profile 1");
+  ASSERT_TRUE(WritePrivateProfileString("TEXT", "MAIN_CAPTION", "Tarvolin", path));
+  EXPECT_EQ(ReadPrivateProfileString("TEXT", "PROFILE_1", "#Error", 260, path), "Profile 1");
+  EXPECT_EQ(ReadPrivateProfileString("TEXT", "MAIN_CAPTION", "#Error", 260, path), "Tarvolin");
+}
+
 TEST(PrivateProfileWrite, CreatesMissingFileAsUtf8) {
   TempDir dir;
   const auto path = (dir / "wskb.ini").string();
