@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,30 @@ using Vec = std::vector<std::uint8_t>;
 
 long long MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+// A read with no time-out that blocks on the channel: after settleMs, `wake` runs
+// (an abort, an unplug); gives the read's result and how long after `wake` began
+// the read returned.
+struct BlockedRead {
+  int result = 0;
+  long long msAfterWake = 0;
+};
+
+BlockedRead ReadBlockedUntil(HidChannel& channel, int settleMs, const std::function<void()>& wake) {
+  BlockedRead read;
+  Clock::time_point returned;
+  std::thread reader([&] {
+    Vec buf(64);
+    read.result = channel.Read(buf, kInfiniteTimeout);
+    returned = Clock::now();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+  const auto wakeAt = Clock::now();
+  wake();
+  reader.join();
+  read.msAfterWake = std::chrono::duration_cast<std::chrono::milliseconds>(returned - wakeAt).count();
+  return read;
 }
 
 // The uhid device process, driven through its control lines.
@@ -217,19 +242,9 @@ TEST_F(KernelHidraw, ReadTimesOutAfter300Ms) {
 TEST_F(KernelHidraw, AbortWakesABlockedRead) {
   auto channel = OpenPath(configPath_);
   ASSERT_NE(channel, nullptr);
-  int result = 0;
-  Clock::time_point returned;
-  std::thread reader([&] {
-    Vec buf(64);
-    result = channel->Read(buf, kInfiniteTimeout);
-    returned = Clock::now();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  const auto abortAt = Clock::now();
-  channel->Abort();
-  reader.join();
-  EXPECT_EQ(result, -1);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(returned - abortAt).count(), 500);
+  const auto read = ReadBlockedUntil(*channel, 100, [&] { channel->Abort(); });
+  EXPECT_EQ(read.result, -1);
+  EXPECT_LT(read.msAfterWake, 500);
 }
 
 TEST_F(KernelHidraw, EachCollectionReadsOnlyItsReports) {
@@ -273,19 +288,11 @@ TEST_F(KernelHidraw, EachCollectionReadsOnlyItsReports) {
 TEST_F(KernelHidraw, UnplugIsSeenAtOnce) {
   auto channel = OpenPath(configPath_);
   ASSERT_NE(channel, nullptr);
-  int result = 0;
-  Clock::time_point returned;
-  std::thread reader([&] {
-    Vec buf(64);
-    result = channel->Read(buf, kInfiniteTimeout);
-    returned = Clock::now();
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const auto unplugAt = Clock::now();
-  ASSERT_EQ(gDevice->Command("unplug"), "ok");
-  reader.join();
-  EXPECT_EQ(result, -1);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(returned - unplugAt).count();
+  std::string answer;
+  const auto read = ReadBlockedUntil(*channel, 50, [&] { answer = gDevice->Command("unplug"); });
+  ASSERT_EQ(answer, "ok");
+  EXPECT_EQ(read.result, -1);
+  const auto took = read.msAfterWake;
   std::printf("unplug noticed by a blocked read after %lld ms\n", static_cast<long long>(took));
   EXPECT_LT(took, 500);  // about 15 ms measured; the presence watch polls every 100 ms
   EXPECT_FALSE(backend_->StillPresent(configPath_));
