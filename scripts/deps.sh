@@ -12,6 +12,12 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # real-kernel hidraw test: the kernel and busybox come with apt-get download
   qemu-system-x86 cpio kmod
+  # the windows (Qt 6 Widgets), a CJK font for the Chinese captions
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk
+  # window tests and screenshots under a virtual X server
+  xvfb xauth xdotool imagemagick x11-utils
+  # compiler cache: rebuilds of unchanged sources cost nothing
+  ccache
 )
 
 missing=()
