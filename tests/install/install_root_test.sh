@@ -40,7 +40,10 @@ field_packages() {
 }
 
 mapfile -t packages < <( { field_packages Depends; printf '%s\n' "${tools[@]}"; } | sort -u)
-key="$(printf '%s\n' "$suite" "${mirrors[@]}" "${packages[@]}" | sha256sum | cut -c1-16)"
+# The versions the package asks for are part of the key: a root too old for them
+# is made again rather than patched from the network on every run.
+key="$(printf '%s\n' "$suite" "${mirrors[@]}" "${packages[@]}" "$(dpkg-deb --field "$deb" Depends)" |
+       sha256sum | cut -c1-16)"
 base="$cache/$key"
 
 mkdir -p "$cache"
@@ -153,21 +156,24 @@ if [ "$window_app" = 1 ]; then
   for f in Skins/Main.ini Help/index.html; do
     [ -f "$root/usr/share/tarvolin/$f" ] || fail "the package has no share/tarvolin/$f"
   done
-  in_root Xvfb :77 -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display itself: the abstract X socket is shared with the host.
+  in_root Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do [ -S "$root/tmp/.X11-unix/X77" ] && break; sleep 0.05; done
-  in_root env DISPLAY=:77 tarvolin --device "vkbd:$sock" >"$work/tarvolin.log" 2>&1 &
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  display=":$(tr -d '[:space:]' <"$work/display")"
+  [ "$display" != ":" ] || fail "Xvfb did not start"
+  in_root env DISPLAY="$display" tarvolin --device "vkbd:$sock" >"$work/tarvolin.log" 2>&1 &
   app=$!
   pids+=("$app")
   window=""
   for _ in $(seq 150); do
-    window="$(in_root env DISPLAY=:77 xdotool search --onlyvisible --name . 2>/dev/null | head -n 1)" || true
+    window="$(in_root env DISPLAY="$display" xdotool search --onlyvisible --name . 2>/dev/null | head -n 1)" || true
     [ -n "$window" ] && break
     kill -0 "$app" 2>/dev/null || { cat "$work/tarvolin.log" >&2; fail "tarvolin ended before its window mapped"; }
     sleep 0.2
   done
   [ -n "$window" ] || { cat "$work/tarvolin.log" >&2; fail "tarvolin's window did not map within 30 s"; }
-  log "window mapped: $(in_root env DISPLAY=:77 xdotool getwindowname "$window")"
+  log "window mapped: $(in_root env DISPLAY="$display" xdotool getwindowname "$window")"
 else
   log "tarvolin (headless start)"
   in_root tarvolin >"$work/tarvolin.log" 2>&1 &
