@@ -90,7 +90,6 @@ install(CODE "
        RENAME tarvolin.desktop FILES \"${desktop_src}/tarvolin.autostart.desktop\")
 ")
 
-# The program folder: whatever the build tree holds beside the programs (the
-# generated skin, the help pages) is what the installed program finds.
-install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/Skins ${CMAKE_BINARY_DIR}/bin/Help
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolin OPTIONAL)
+# The program folder: the help pages beside the programs in the build tree are
+# what the installed program finds (the skin generator installs Skins/ itself).
+install(DIRECTORY ${CMAKE_BINARY_DIR}/bin/Help DESTINATION ${CMAKE_INSTALL_DATADIR}/tarvolin OPTIONAL)
