@@ -185,7 +185,12 @@ else
   done
 fi
 sleep 0.5
-in_root tarvolin /Kill || fail "tarvolin /Kill: status $?"
+# A user's /Kill comes from the same session, with its display.
+if [ "$window_app" = 1 ]; then
+  in_root env DISPLAY="$display" tarvolin /Kill || fail "tarvolin /Kill: status $?"
+else
+  in_root tarvolin /Kill || fail "tarvolin /Kill: status $?"
+fi
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app" 2>/dev/null; then fail "tarvolin did not end on /Kill"; fi
 wait "$app" || { cat "$work/tarvolin.log" >&2; fail "tarvolin ended with status $?"; }
