@@ -7,7 +7,7 @@
 #   share/man/man1/                       one page per program, from its own --help
 #   etc/xdg/autostart/                    start hidden in the tray (/etc for prefix /usr)
 # Everything here is made at build time from sources in data/, byte for byte the
-# same on every build, so packages built twice are identical.
+# same on every build.
 
 find_program(TARVOLIN_RSVG_CONVERT rsvg-convert REQUIRED)
 find_program(TARVOLIN_HELP2MAN help2man REQUIRED)

@@ -1,7 +1,7 @@
 # The Debian package, made by `cpack -G DEB` in the build folder (scripts/package.sh).
 # It installs under /usr; the library dependencies come from the binaries
-# themselves (dpkg-shlibdeps), the rest from cmake/PackageDepends.cmake.in when
-# cpack runs, since only the built programs tell whether the window is Qt.
+# themselves (dpkg-shlibdeps), the rest from cmake/CPackProjectConfig.cmake.in
+# when cpack runs, since only the built programs tell whether the window is Qt.
 
 set(TARVOLIN_MAINTAINER "Tarvolin developers <tarvolin@example.org>" CACHE STRING
     "Maintainer field of the Debian package")
@@ -38,8 +38,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${CMAKE_SOURCE_DIR}/data/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/PackageDepends.cmake)
+set(CPACK_TARVOLIN_RELEASE_EPOCH ${TARVOLIN_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackProjectConfig.cmake)
 file(GENERATE OUTPUT ${CPACK_PROJECT_CONFIG_FILE}
-     INPUT ${CMAKE_SOURCE_DIR}/cmake/PackageDepends.cmake.in)
+     INPUT ${CMAKE_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in)
 
 include(CPack)

@@ -47,4 +47,7 @@ if [ -S /run/udev/control ]; then
 else
   [ ! -e "$work/udevadm.calls" ] || fail "udevadm ran where udev does not: $(cat "$work/udevadm.calls")"
 fi
+# The same build packed again gives the same bytes.
+cp "$deb" "$work/first.deb"
+cmp -s "$work/first.deb" "$("$src/scripts/make-deb.sh" "$build")" || fail "packing twice gives different bytes"
 echo "package: ok ($deb)"
