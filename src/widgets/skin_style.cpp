@@ -4,9 +4,15 @@ namespace tarvolin {
 
 QString SkinControlStyleSheet() {
   return QStringLiteral(
-      "QComboBox, QLineEdit, QTreeWidget, QListWidget, QTableWidget {"
-      " background: #0f1115; color: #dfe3e8; border: 1px solid #2e333c; border-radius: 4px; padding: 2px 8px;"
+      "QComboBox, QLineEdit, QAbstractItemView {"
+      " background: #0f1115; color: #dfe3e8; border: 1px solid #2e333c; border-radius: 4px;"
       " selection-background-color: #0064ff; selection-color: #ffffff; }"
+      "QComboBox, QLineEdit { padding: 2px 8px; }"
+      "QAbstractItemView::item { min-height: 24px; }"
+      "QAbstractItemView::indicator, QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #5a606b;"
+      " border-radius: 3px; background: #15171c; }"
+      "QAbstractItemView::indicator:checked, QCheckBox::indicator:checked { background: #0064ff;"
+      " border-color: #4d90ff; }"
       "QComboBox:hover, QLineEdit:hover { border-color: #ff8200; }"
       "QComboBox::drop-down { border: none; width: 18px; }"
       "QComboBox QAbstractItemView { background: #15171c; color: #dfe3e8; border: 1px solid #2e333c;"

@@ -3,10 +3,11 @@
 // photographed) before the real windows exist.
 //
 //   tarvolin-skin-preview [--skins DIR] [--lang 0|1] [--select KEY,...] [--hover KEY]
-//                         [--down KEY] [--disable KEY,...] [--tab key|macro|media|function]
+//                         [--down KEY] [--disable KEY,...] [--lit KEY,...] [--tab key|macro|media|function]
 //                         [--panel direction|user|closed] [--grab FILE] [--quit-after MS] WINDOW
 // WINDOW is Main, Composite, Profile or UpdateDlg.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -38,7 +39,7 @@ struct Options {
   QString skins;
   QString window;
   int lang = 0;
-  QStringList select, disable;
+  QStringList select, disable, lit;
   QString hover, down, grab;
   QString tab = "key";
   QString panel = "direction";
@@ -192,6 +193,13 @@ QWidget* MakeControl(CBaseDialog& dialog, const SkinWindow& w, const SkinItem& i
       LayoutControl(*l, ini, kLayoutSection, key);
       return l;
     }
+    case Kind::kCheck: {
+      auto* c = new QCheckBox(&dialog);
+      c->setStyleSheet(SkinControlStyleSheet());
+      c->setChecked(item.key == "FUNC_KEY_RADIO_KB");
+      LayoutControl(*c, ini, kLayoutSection, key);
+      return c;
+    }
     case Kind::kStatic:
     case Kind::kColourButton: {
       auto* l = new QLabel(&dialog);
@@ -213,6 +221,7 @@ Options Parse(const QStringList& args) {
     else if (a == "--lang") o.lang = next().toInt();
     else if (a == "--select") o.select = next().split(',', Qt::SkipEmptyParts);
     else if (a == "--disable") o.disable = next().split(',', Qt::SkipEmptyParts);
+    else if (a == "--lit") o.lit = next().split(',', Qt::SkipEmptyParts);
     else if (a == "--hover") o.hover = next();
     else if (a == "--down") o.down = next();
     else if (a == "--tab") o.tab = next();
@@ -258,6 +267,14 @@ int main(int argc, char** argv) {
   // Lamps, the indicator and the version plate are picture-only controls.
   for (const char* key : {"LOCK_CAPS", "LOCK_NUM", "LOCK_SCROLL", "LOCK_AB", "BRAVIK_VER"})
     if (auto* b = button(key)) b->setEnabled(false);
+  // The per-key lighting view: lit keys framed green, the others black.
+  if (!o.lit.isEmpty()) {
+    for (const auto& [key, widget] : controls) {
+      auto* b = qobject_cast<CPngButton*>(widget);
+      if (b && (key.startsWith("KEY_") || key.startsWith("FUNC_G")))
+        b->SetFrame(o.lit.contains(key) ? QColor(0, 255, 0) : QColor(0, 0, 0), true);
+    }
+  }
   if (auto* b = button(o.hover)) {
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QCoreApplication::sendEvent(b, &enter);

@@ -419,7 +419,10 @@ void PaintWindowPicture(QPainter& p, const SkinWindow& window, SheetRole role, b
     DrawArrowSheet(p, window);
     return;
   }
-  for (const SkinItem& item : window.items) DrawItem(p, item, role);
+  // The background shows no buttons: a button the window hides must leave the
+  // bare face behind, and a shown one paints itself from its sheet.
+  for (const SkinItem& item : window.items)
+    if (sheet || item.look == Look::kField) DrawItem(p, item, role);
 }
 
 void PaintWindowMask(QPainter& p, const SkinWindow& window) {

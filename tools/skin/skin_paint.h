@@ -11,7 +11,8 @@ namespace tarvolin::skin {
 // The font family the generator registered (DejaVu Sans from fonts-dejavu-core).
 void SetSkinFontFamily(const QString& family);
 
-// The window's background (role kNormal, shift 0) or one of its state sheets. A
+// The window's background (role kNormal, sheet false: the face without its
+// buttons) or one of its state sheets (every button in that state). A
 // sheet is drawn one pixel up and left of the background, because an image button
 // at (x, y) copies its picture from (x - 1, y - 1) of the sheet.
 void PaintWindowPicture(QPainter& p, const SkinWindow& window, SheetRole role, bool sheet);

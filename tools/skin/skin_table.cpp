@@ -161,14 +161,16 @@ void AddMainPanel(std::vector<SkinItem>& items) {
     items.push_back(Picture("CONTROL_BLFXLStaPic" + n, QRect(fxPics[v], QSize(36, 28)), "leftup.bmp"));
     items.push_back(Picture("CONTROL_BLFXRStaPic" + n, QRect(fxPics[v] + QPoint(42, 0), QSize(36, 28)), "rightdown.bmp"));
   }
-  items.push_back(Label("CONTROL_USERgjStatic", QRect(394, 548, 108, 20), "LIGHT:Tool"));
-  items.push_back(Picture("CONTROL_USERgjStaPic1", QRect(506, 544, 36, 28), "user1down.bmp"));
-  items.push_back(Picture("CONTROL_USERgjStaPic2", QRect(548, 544, 36, 28), "user2up.bmp"));
-  items.push_back(Field("CONTROL_umCombo", QRect(600, 544, 160, 28), Kind::kCombo));
-  items.push_back(Picture("CONTROL_LEDsjsStaPic", QRect(394, 586, 24, 24), "sjsdown.bmp"));
-  items.push_back(Label("CONTROL_LEDsjsStatic", QRect(424, 588, 140, 20), "LIGHT:LEDOFF"));
-  items.push_back(Picture("CONTROL_HXsjsStaPic", QRect(576, 586, 24, 24), "sjsup.bmp"));
-  items.push_back(Label("CONTROL_HXsjsStatic", QRect(606, 588, 150, 20), "LIGHT:DC"));
+  // Per-key tools: only the user-defined effect shows them, and it shows neither
+  // speed nor direction, so they take those rows.
+  items.push_back(Label("CONTROL_USERgjStatic", QRect(394, 476, 108, 20), "LIGHT:Tool"));
+  items.push_back(Picture("CONTROL_USERgjStaPic1", QRect(506, 472, 36, 28), "user1down.bmp"));
+  items.push_back(Picture("CONTROL_USERgjStaPic2", QRect(548, 472, 36, 28), "user2up.bmp"));
+  items.push_back(Field("CONTROL_umCombo", QRect(600, 472, 160, 28), Kind::kCombo));
+  items.push_back(Picture("CONTROL_LEDsjsStaPic", QRect(506, 512, 24, 24), "sjsdown.bmp"));
+  items.push_back(Label("CONTROL_LEDsjsStatic", QRect(536, 514, 110, 20), "LIGHT:LEDOFF"));
+  items.push_back(Picture("CONTROL_HXsjsStaPic", QRect(650, 512, 24, 24), "sjsup.bmp"));
+  items.push_back(Label("CONTROL_HXsjsStatic", QRect(680, 514, 110, 20), "LIGHT:DC"));
   // Colour and option controls: placed inside the card, never shown.
   const char* hiddenLabels[] = {"CONTROL_FYYSStatic", "CONTROL_FYSJSStatic", "CONTROL_FYCFStatic",
                                 "CONTROL_FYdjcfStatic", "CONTROL_FYggcfStatc", "CONTROL_HXysStatic",
@@ -250,12 +252,12 @@ SkinWindow CompositeWindow() {
   for (int i = 0; i < 4; ++i) it.push_back(Button(tabs[i][0], QRect(20 + i * 130, 56, 126, 32), Look::kTab, {}, tabs[i][1]));
   // Single-key tab.
   it.push_back(Label("TISHI_SINGLE_STATIC", QRect(36, 108, 480, 20), "TEXT:SINGLE_STATIC"));
-  it.push_back(Field("FUNC_KEY_RADIO_KB", QRect(36, 140, 18, 18), Kind::kStatic));
+  it.push_back(Field("FUNC_KEY_RADIO_KB", QRect(36, 140, 18, 18), Kind::kCheck));
   it.push_back(Label("FUNC_KEY_RADIO_KB_STATIC", QRect(62, 139, 260, 20), "TEXT:IDS_MACRO_KB_KEY"));
   it.push_back(Field("FUNC_KEY_INPUT", QRect(36, 166, 300, 28), Kind::kEdit));
   it.push_back(Button("CONTROL_CLEAR", QRect(344, 166, 28, 28), Look::kIcon, "close", {}, "TEXT:COMPOSITE_PROMPT_CLEAR"));
   it.push_back(Button("CONTROL_OSK", QRect(378, 166, 28, 28), Look::kIcon, "osk", {}, "TEXT:COMPOSITE_PROMPT_OSK"));
-  it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 210, 18, 18), Kind::kStatic));
+  it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 210, 18, 18), Kind::kCheck));
   it.push_back(Label("FUNC_KEY_RADIO_MOU_STATIC", QRect(62, 209, 260, 20), "TEXT:IDS_MACRO_MOU_KEY"));
   it.push_back(Field("FUNC_KEY_COMBO_MOU", QRect(36, 236, 300, 28), Kind::kCombo));
   // Macro tab.
@@ -271,8 +273,8 @@ SkinWindow CompositeWindow() {
     it.push_back(Button(tools[i][0], QRect(466 + (i / 4) * 36, 162 + (i % 4) * 34, 30, 30), Look::kIcon, tools[i][1], {},
                         tools[i][2]));
   }
-  it.push_back(Button("FUNC_MACRO_RECORD", QRect(36, 330, 112, 30), Look::kTextButton, "rec", "TEXT:A_RECORD"));
-  it.push_back(Field("FUNC_MACRO_RECORD_DELAY", QRect(160, 336, 18, 18), Kind::kStatic));
+  it.push_back(Button("FUNC_MACRO_RECORD", QRect(36, 330, 112, 30), Look::kTextButton, {}, "TEXT:A_RECORD"));
+  it.push_back(Field("FUNC_MACRO_RECORD_DELAY", QRect(160, 336, 18, 18), Kind::kCheck));
   it.push_back(Label("FUNC_MACRO_RECORD_DELAY2", QRect(184, 335, 150, 20), "TEXT:RECORD_DELAY"));
   it.push_back(Label("FUNC_MACRO_CYCLES_PROMPT", QRect(340, 335, 96, 20), "TEXT:MACRO_CYCLES"));
   it.push_back(Field("FUNC_MACRO_CYCLES", QRect(440, 331, 56, 28), Kind::kEdit));

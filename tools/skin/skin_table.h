@@ -30,7 +30,7 @@ enum class Look {
 };
 
 // What a control is in the preview (and in the windows built on the skin).
-enum class Kind { kImageButton, kLabel, kCombo, kList, kEdit, kSlider, kPicture, kColourButton, kStatic };
+enum class Kind { kImageButton, kLabel, kCombo, kList, kEdit, kSlider, kPicture, kColourButton, kStatic, kCheck };
 
 struct SkinItem {
   QString key;       // layout key in section BUTTONINFO
