@@ -4,7 +4,8 @@
 // paints the picture 1:1 instead of a dialog face, has no frame and is dragged
 // from anywhere on its background. Pictures are named in section SCREEN of the
 // window's skin INI file ("Main", and "Mask" which defaults to "Main") and lie in
-// the skin folder.
+// the skin folder. Closing through OK or Cancel (done) releases the pictures;
+// a window that opens again loads its skin again in its initialisation.
 #include <QDialog>
 #include <QImage>
 #include <QPixmap>

@@ -39,12 +39,11 @@ QRegion RegionFromBitmap(const QImage& mask, QRgb transparent, QRgb tolerance) {
     batch.clear();
   };
   for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
     int x = 0;
     while (x < image.width()) {
-      while (x < image.width() && cut(row[x])) ++x;
+      while (x < image.width() && cut(image.pixel(x, y))) ++x;
       const int start = x;
-      while (x < image.width() && !cut(row[x])) ++x;
+      while (x < image.width() && !cut(image.pixel(x, y))) ++x;
       if (x > start) {
         batch.emplace_back(start, y, x - start, 1);
         if (batch.size() == kBatch) flush();

@@ -81,6 +81,23 @@ TEST(PngButton, CopiesFromOnePixelUpAndLeftOfItsSheetPosition) {
   EXPECT_EQ(PixelOf(b, {1, 1}), QColor(Qt::blue));
 }
 
+TEST(PngButton, DoubleSizeSheetKeepsLogicalPlaces) {
+  // A HiDPI picture: logical pixel (99, 49) is the 2 x 2 block at (198, 98).
+  QImage picture(800, 800, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  for (int y = 98; y < 100; ++y)
+    for (int x = 198; x < 200; ++x) picture.setPixelColor(x, y, Qt::red);
+  QPixmap twice = QPixmap::fromImage(picture);
+  twice.setDevicePixelRatio(2.0);
+  const ImageSheet sheet = MakeImageSheet(twice, kClient);
+  EXPECT_EQ(sheet.pixmap.deviceIndependentSize().toSize(), kClient + QSize(100, 100));
+  CPngButton b;
+  b.setGeometry(100, 50, 10, 10);
+  b.SetImagesAt(100, 50, &sheet, &sheet, &sheet, &sheet, &sheet);
+  EXPECT_EQ(PixelOf(b, {0, 0}), QColor(Qt::red));
+  EXPECT_EQ(PixelOf(b, {1, 1}), QColor(Qt::blue));
+}
+
 TEST(PngButton, SheetIsClientPlusHundredHoldingTheTopLeftSquare) {
   QImage picture(700, 700, QImage::Format_RGB32);
   picture.fill(Qt::blue);
