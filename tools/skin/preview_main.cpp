@@ -95,7 +95,8 @@ QString Text(const QString& ref, int lang) {
 }
 
 // The caption style of the main window's text buttons: white, orange under the
-// mouse, deeper orange pressed, grey disabled, blue selected.
+// mouse, deeper orange pressed, grey disabled, blue selected (the captions of
+// every window use these colours).
 CPngButton::TextStyle CaptionStyle(int points) {
   CPngButton::TextStyle s;
   s.showText = true;
@@ -105,7 +106,7 @@ CPngButton::TextStyle CaptionStyle(int points) {
   s.over = QColor(255, 130, 0);
   s.down = QColor(255, 155, 4);
   s.disabled = QColor(127, 127, 127);
-  s.selected = QColor(255, 255, 255);
+  s.selected = QColor(0, 100, 255);
   return s;
 }
 

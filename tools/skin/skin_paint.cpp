@@ -157,12 +157,20 @@ void DrawButtonFace(QPainter& p, const QRectF& r, Face face, qreal radius = 6) {
       RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, QColor(0x1f, 0x22, 0x27), QColor(0x29, 0x2c, 0x32));
       break;
     case Face::kSelected:
-      RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, Vertical(r, QColor(0x2b, 0x7d, 0xff), QColor(0x00, 0x58, 0xe0)), QColor(0x5a, 0x98, 0xff));
+      // Captions of selected buttons are drawn in blue, so the face stays dark
+      // and carries the blue as its edge.
+      RoundRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), radius, Vertical(r, QColor(0x1f, 0x2a, 0x40), QColor(0x18, 0x20, 0x31)), kCSelected, 1.5);
       break;
     default:
       RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, Vertical(r, QColor(0x33, 0x38, 0x41), QColor(0x2a, 0x2e, 0x36)), QColor(0x40, 0x46, 0x51));
       break;
   }
+}
+
+// The chosen form of a control whose picture carries its own text or glyph.
+void DrawChosenFace(QPainter& p, const QRectF& r, qreal radius = 6) {
+  RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, Vertical(r, QColor(0x2b, 0x7d, 0xff), QColor(0x00, 0x58, 0xe0)),
+            QColor(0x5a, 0x98, 0xff));
 }
 
 QColor GlyphColour(Face face) {
@@ -301,7 +309,8 @@ void DrawItem(QPainter& p, const SkinItem& item, SheetRole role) {
     }
     case Look::kReport: {
       const Face f = face == Face::kLit ? Face::kNormal : face;
-      DrawButtonFace(p, r, f);
+      if (f == Face::kSelected) DrawChosenFace(p, r);
+      else DrawButtonFace(p, r, f);
       p.setPen(f == Face::kSelected ? QColor(Qt::white) : LegendColour(f));
       p.setFont(SkinFont(13, true));
       const QFontMetricsF big(p.font());
@@ -513,7 +522,8 @@ void PaintPanelPicture(QPainter& p, const PanelPicture& pic) {
         break;
       }
     }
-    DrawButtonFace(p, r.adjusted(1, 1, -1, -1), chosen ? Face::kSelected : Face::kNormal, 6);
+    if (chosen) DrawChosenFace(p, r.adjusted(1, 1, -1, -1));
+    else DrawButtonFace(p, r.adjusted(1, 1, -1, -1), Face::kNormal, 6);
     const QColor c = chosen ? QColor(Qt::white) : kGlyph;
     p.setPen(Qt::NoPen);
     p.setBrush(c);
