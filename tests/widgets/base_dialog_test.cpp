@@ -49,6 +49,19 @@ TEST_F(SkinFolder, WindowTakesThePictureSizeAndTheMaskOutline) {
   EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
 }
 
+TEST_F(SkinFolder, WindowIconComesFromTheSkinWhenItHasOne) {
+  CBaseDialog plain(WriteIni("Main=bg.png\n"), Folder());
+  plain.LoadSkin();
+  const qint64 appIcon = plain.windowIcon().cacheKey();
+  QImage icon(64, 64, QImage::Format_ARGB32);
+  icon.fill(Qt::red);
+  ASSERT_TRUE(icon.save(Path("icon128.png")));
+  CBaseDialog withIcon(WriteIni("Main=bg.png\n"), Folder());
+  withIcon.LoadSkin();
+  EXPECT_NE(withIcon.windowIcon().cacheKey(), appIcon);
+  EXPECT_EQ(withIcon.windowIcon().pixmap(64, 64).toImage().pixelColor(10, 10), QColor(Qt::red));
+}
+
 TEST_F(SkinFolder, WithoutMaskKeyTheBackgroundIsTheMask) {
   CBaseDialog dialog(WriteIni("Main=bg.png\n"), Folder());
   dialog.LoadSkin();
