@@ -127,7 +127,6 @@ TEST(SkinFiles, EveryLayoutKeyIsThereWithFourNumbers) {
   for (const char* dir : {"UP_ARROW_LEFT", "DOWN_ARROW_LEFT", "UP_ARROW_RIGHT", "DOWN_ARROW_RIGHT"})
     for (int n = 1; n <= 3; ++n)
       EXPECT_TRUE(ParseLayoutValue(Value("Main.ini", kArrowSection, dir + std::to_string(n)))) << dir << n;
-  for (const char* link : {"Link", "Facebook_Link", "Twitter_Link"}) EXPECT_FALSE(Value("Main.ini", "SCREEN", link).empty());
 }
 
 TEST(SkinFiles, EveryPictureDecodesInItsFormatAtBothSizes) {

@@ -68,7 +68,6 @@ bool WriteIni(const QString& folder, const SkinWindow& w) {
   QString text;
   text += "; Written by tarvolin-skin-gen from its layout table; change the table, not this file.\n";
   text += "[SCREEN]\nMain=" + w.background + "\nMask=" + w.mask + "\n";
-  for (const QString& line : w.screenExtra) text += line + "\n";
   text += "\n[BUTTONINFO]\n";
   for (const SkinItem& item : w.items) {
     const QRect& r = item.rect;
@@ -78,9 +77,10 @@ bool WriteIni(const QString& folder, const SkinWindow& w) {
     const SkinItem* arrow = FindItem(w, "LEFT_ARROW");
     const QSize size = arrow ? arrow->rect.size() : QSize(12, 24);
     text += "\n[BUTTONINFO2]\n";
-    // The arrow buttons copy from (x - 1, y - 1) of the arrow sheet, where the picture lies.
+    // Like every sheet, the arrow sheet is drawn one pixel up and left, so an
+    // arrow button given (x, y) finds at (x - 1, y - 1) the arrow painted at (x, y).
     for (const ArrowItem& a : w.arrows)
-      text += QString("%1=%2,%3,%4,%5\n").arg(a.key).arg(a.at.x() + 1).arg(a.at.y() + 1).arg(size.width()).arg(size.height());
+      text += QString("%1=%2,%3,%4,%5\n").arg(a.key).arg(a.at.x()).arg(a.at.y()).arg(size.width()).arg(size.height());
   }
   QSaveFile file(folder + "/" + w.ini);
   if (!file.open(QIODevice::WriteOnly)) return false;

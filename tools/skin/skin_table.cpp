@@ -226,8 +226,6 @@ SkinWindow MainWindow() {
       for (int n = 1; n <= 3; ++n)
         w.arrows.push_back({QString("%1%2").arg(names[dir][side]).arg(n),
                             QPoint(11 + (side * 2 + dir) * 20, 11 + (n - 1) * 32), dir, side});
-  w.screenExtra = {"Link=https://github.com/tarvolin/tarvolin", "Facebook_Link=https://www.facebook.com/",
-                   "Twitter_Link=https://twitter.com/"};
   return w;
 }
 

@@ -67,7 +67,6 @@ struct SkinWindow {
   std::vector<SheetFile> sheets;  // the background is the normal sheet
   std::vector<SkinItem> items;
   std::vector<ArrowItem> arrows;
-  QStringList screenExtra;  // further "key=value" lines of section SCREEN
 };
 
 // Main, Composite, Profile, UpdateDlg, in that order.
