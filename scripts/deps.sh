@@ -14,6 +14,8 @@ PACKAGES=(
   qemu-system-x86 cpio kmod
   # the windows (Qt 6 Widgets), a CJK font for the Chinese captions
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk
+  # the skin generator draws its pictures with this font, named by file
+  fonts-dejavu-core
   # window tests and screenshots under a virtual X server
   xvfb xauth xdotool imagemagick x11-utils
   # compiler cache: rebuilds of unchanged sources cost nothing

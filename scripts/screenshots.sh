@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Photographs every skin window under a virtual X server and writes the PNGs to
+# build/release/screenshots/. Until the application shows its own windows, the
+# skin preview stands in for them: it builds each window through the toolkit
+# with every control of its skin file. The display number comes from
+# TARVOLIN_SCREENSHOT_DISPLAY (default :91).
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/deps.sh"
+dir="$("$here/scripts/build.sh" Release | tail -n 1)"
+bin="$dir/bin"
+out="$dir/screenshots"
+rm -rf "$out"
+mkdir -p "$out"
+
+display="${TARVOLIN_SCREENSHOT_DISPLAY:-:91}"
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.1; done
+export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+# Keep the test's own settings away from the user's.
+export XDG_CONFIG_HOME="$out/.config" XDG_DATA_HOME="$out/.data"
+
+# shoot NAME [--mouse X Y] PREVIEW-ARGS...: opens the window, optionally rests the
+# mouse on it (window coordinates), and photographs it. The corners the mask cuts
+# away are made transparent in the PNG.
+shoot() {
+  local name="$1"; shift
+  local mouse=()
+  if [ "${1:-}" = "--mouse" ]; then mouse=("$2" "$3"); shift 3; fi
+  "$bin/tarvolin-skin-preview" "$@" &
+  local pid=$!
+  local id
+  id="$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)"
+  xdotool windowmove --sync "$id" 0 0
+  if [ ${#mouse[@]} -gt 0 ]; then
+    xdotool mousemove --window "$id" "${mouse[0]}" "${mouse[1]}"
+    sleep 0.6   # past the 300 ms tooltip delay
+  else
+    xdotool mousemove 1900 1060
+  fi
+  sleep 0.4
+  local window="${*: -1}"
+  local mask
+  mask="$(sed -n 's/^Mask=//p' "$bin/Skins/$window.ini" | tr -d '\r')"
+  import -window root -crop "$(xdotool getwindowgeometry "$id" | awk '/Geometry/{print $2}')+0+0" +repage "$out/$name.raw.png"
+  convert "$out/$name.raw.png" \( "$bin/Skins/$mask" -negate \) -alpha off -compose CopyOpacity -composite \
+    -strip "$out/$name.png"
+  rm -f "$out/$name.raw.png"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  echo "$out/$name.png"
+}
+
+assigned="FUNC_PROFILE1,FUNC_REPORT4,KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_03A,FUNC_G1,FUNC_G2,FUNC_G5"
+shoot main --select "$assigned" Main
+shoot main-zh --lang 1 --select "$assigned" --panel user Main
+shoot main-states --select "$assigned" --down KEY_012 --hover KEY_013 --disable KEY_03B,KEY_03C,KEY_03D,KEY_03E,FUNC_PROFILE3 Main
+shoot main-lighting --panel user --lit KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_001,KEY_039,FUNC_G1 Main
+shoot main-hover-close --mouse 1066 29 --select "$assigned" Main
+shoot main-hover-key --mouse 400 250 --select "$assigned" Main
+shoot composite-key Composite
+shoot composite-macro-zh --lang 1 --tab macro Composite
+shoot composite-media --tab media --hover CONTROL_OK Composite
+shoot profile Profile
+shoot profile-hover --mouse 60 286 Profile
+shoot update UpdateDlg

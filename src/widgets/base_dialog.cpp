@@ -1,0 +1,85 @@
+#include "widgets/base_dialog.h"
+
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+#include "widgets/mask_region.h"
+#include "widgets/skin_picture.h"
+
+namespace tarvolin {
+
+namespace {
+
+constexpr QRgb kMaskWhite = qRgb(255, 255, 255);
+constexpr QRgb kMaskTolerance = qRgb(0, 0, 0);
+constexpr const char* kIconPicture = "icon128.png";
+
+}  // namespace
+
+CBaseDialog::CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* parent)
+    : QDialog(parent, (parent ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint),
+      skinIniPath_(std::move(skinIniPath)),
+      skinFolder_(std::move(skinFolder)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CBaseDialog::~CBaseDialog() = default;
+
+void CBaseDialog::LoadSkin() {
+  skinIni_.Open(skinIniPath_.toStdString());
+  const QString main = QString::fromStdString(skinIni_.ReadString("SCREEN", "Main", "").value_or(""));
+  const QString mask = QString::fromStdString(skinIni_.ReadString("SCREEN", "Mask", main.toStdString()).value_or(""));
+  if (main.isEmpty()) FailSkinPicture(skinIniPath_, QStringLiteral("no \"Main\" picture in section SCREEN"));
+  background_ = RequireSkinPixmap(skinFolder_ + main, ScreenPixelRatio());
+  mask_ = RequireSkinImage(skinFolder_ + mask);
+
+  const QSize size = background_.deviceIndependentSize().toSize();
+  setFixedSize(size);
+  const QRegion region = RegionFromBitmap(mask_, kMaskWhite, kMaskTolerance);
+  // An empty outline would leave nothing on screen to close or move; such a mask
+  // leaves the window rectangular.
+  if (!region.isEmpty()) setMask(region);
+  else clearMask();
+
+  const QString icon = skinFolder_ + kIconPicture;
+  if (QFileInfo::exists(icon)) setWindowIcon(QIcon(icon));
+  update();
+}
+
+void CBaseDialog::ReleaseSkin() {
+  background_ = QPixmap();
+  mask_ = QImage();
+}
+
+const ImageSheet* CBaseDialog::Sheet(const QString& pictureName) const {
+  return SharedImageSheet(skinFolder_ + pictureName, size());
+}
+
+void CBaseDialog::paintEvent(QPaintEvent*) {
+  if (background_.isNull()) return;
+  QPainter p(this);
+  p.drawPixmap(QPointF(0, 0), background_);
+}
+
+void CBaseDialog::mousePressEvent(QMouseEvent* event) {
+  // Child controls take their own presses; what arrives here hit the background.
+  if (event->button() == Qt::LeftButton && BeginSystemMove()) {
+    event->accept();
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+bool CBaseDialog::BeginSystemMove() {
+  QWindow* window = windowHandle();
+  return window && window->startSystemMove();
+}
+
+void CBaseDialog::done(int result) {
+  ReleaseSkin();
+  QDialog::done(result);
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,55 @@
+#pragma once
+// CBaseDialog: the base of every window. The window takes the size of its
+// background picture, is cut to the outline of its mask (pure white is outside),
+// paints the picture 1:1 instead of a dialog face, has no frame and is dragged
+// from anywhere on its background. Pictures are named in section SCREEN of the
+// window's skin INI file ("Main", and "Mask" which defaults to "Main") and lie in
+// the skin folder. Closing through OK or Cancel (done) releases the pictures;
+// a window that opens again loads its skin again in its initialisation.
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+#include "core/platform/ini_file.h"
+#include "widgets/image_sheet.h"
+
+namespace tarvolin {
+
+class CBaseDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // skinFolder ends with '/'. The window icon is the skin's "icon128.png".
+  CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* parent = nullptr);
+  ~CBaseDialog() override;
+
+  // Loads background and mask, sizes and shapes the window. A picture that cannot
+  // be loaded (or a skin file without "Main") ends the process (FailSkinPicture).
+  void LoadSkin();
+  void ReleaseSkin();
+
+  const QString& SkinIniPath() const { return skinIniPath_; }
+  const QString& SkinFolder() const { return skinFolder_; }
+  const CIniFile& SkinIni() const { return skinIni_; }
+  const QPixmap& Background() const { return background_; }
+  bool HasSkin() const { return !background_.isNull(); }
+  // The shared sheet of a picture of this skin for this window's client size.
+  const ImageSheet* Sheet(const QString& pictureName) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void done(int result) override;
+  // Hands the move over to the window system (X11 and Wayland alike); false when it refuses.
+  virtual bool BeginSystemMove();
+
+ private:
+  QString skinIniPath_;
+  QString skinFolder_;
+  CIniFile skinIni_;
+  QPixmap background_;
+  QImage mask_;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,52 @@
+#pragma once
+// CBitmapSlider: a horizontal slider drawn from pictures: a channel and a thumb
+// (the lighting panel shows the current number on the thumb). Every position
+// change made by the user posts kMsgSliderMoved (control id, new position) to the
+// target window; a change made by the program posts nothing.
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+namespace tarvolin {
+
+class CBitmapSlider : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit CBitmapSlider(QWidget* parent = nullptr);
+
+  void SetChannel(const QPixmap& channel);
+  void SetThumb(const QPixmap& thumb);
+  void SetRange(int minimum, int maximum);
+  void SetPos(int position);  // clamped to the range; posts nothing
+  int Pos() const { return pos_; }
+  int Minimum() const { return min_; }
+  int Maximum() const { return max_; }
+  void SetTarget(QObject* target, int controlId);
+  // Left edge of the thumb for a position (widget coordinates).
+  int ThumbLeft(int position) const;
+
+ signals:
+  void PositionChanged(int position);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int ThumbWidth() const;
+  int PositionAt(int x) const;
+  void MoveByUser(int position);
+
+  QPixmap channel_;
+  QPixmap thumb_;
+  int min_ = 0;
+  int max_ = 4;
+  int pos_ = 0;
+  QPointer<QObject> target_;
+  int controlId_ = 0;
+};
+
+}  // namespace tarvolin

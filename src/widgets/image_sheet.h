@@ -1,0 +1,29 @@
+#pragma once
+// Image sheets: one full-window picture per button state, made once per picture
+// and window size and shared by every window that asks for it. A sheet is the
+// window's client area plus 100 pixels to the right and below, holding the
+// picture's top-left part 1:1; image buttons copy their rectangle out of it.
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+
+namespace tarvolin {
+
+struct ImageSheet {
+  QPixmap pixmap;  // logical size = client + (100, 100); device pixel ratio of the picture
+  bool IsNull() const { return pixmap.isNull(); }
+};
+
+inline constexpr int kSheetMargin = 100;
+
+// A sheet for a client area of clientSize from picture: W = width + 100,
+// H = height + 100, the picture's top-left W x W part drawn 1:1 and clipped to
+// W x H. A null picture gives an undrawn (transparent) sheet.
+ImageSheet MakeImageSheet(const QPixmap& picture, QSize clientSize);
+
+// The shared sheet of a picture file for a client size, made on first use and
+// kept until the process ends. A picture that cannot be loaded is reported on
+// stderr once and gives an undrawn sheet.
+const ImageSheet* SharedImageSheet(const QString& picturePath, QSize clientSize);
+
+}  // namespace tarvolin

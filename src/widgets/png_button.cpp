@@ -1,0 +1,230 @@
+#include "widgets/png_button.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace tarvolin {
+
+CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  tooltipTimer_.setSingleShot(true);
+  tooltipTimer_.setInterval(kTooltipDelayMs);
+  connect(&tooltipTimer_, &QTimer::timeout, this, [this] {
+    if (hovering_) ShowTooltip();
+  });
+}
+
+CPngButton::~CPngButton() { DestroyTooltip(); }
+
+void CPngButton::SetImages(const ImageSheet* normal, const ImageSheet* over, const ImageSheet* down,
+                           const ImageSheet* disabled, const ImageSheet* selected) {
+  normal_ = normal;
+  over_ = over;
+  down_ = down;
+  disabled_ = disabled;
+  selectedSheet_ = selected;
+  hovering_ = false;
+  setDown(false);
+  Redraw();
+}
+
+void CPngButton::SetImagesAt(int x, int y, const ImageSheet* normal, const ImageSheet* over, const ImageSheet* down,
+                             const ImageSheet* disabled, const ImageSheet* selected) {
+  sheetX_ = x;
+  sheetY_ = y;
+  SetImages(normal, over, down, disabled, selected);
+}
+
+void CPngButton::SetImageOffset(int x, int y) {
+  sheetX_ = x;
+  sheetY_ = y;
+  Redraw();
+}
+
+void CPngButton::SetCheckImages(const ImageSheet* off, const ImageSheet* on, bool checkMode, bool checked) {
+  checkOff_ = off;
+  checkOn_ = on;
+  checkMode_ = checkMode;
+  checked_ = checked;
+  hovering_ = false;
+  setDown(false);
+  Redraw();
+}
+
+void CPngButton::SetSelected(bool selected, bool drawNow) {
+  selected_ = selected;
+  if (drawNow) Redraw();
+}
+
+void CPngButton::SetFrame(const QColor& colour, bool on) {
+  frameColour_ = colour;
+  frame_ = on;
+  Redraw();
+}
+
+void CPngButton::SetTextStyle(const TextStyle& style) {
+  style_ = style;
+  update();
+}
+
+void CPngButton::SetTextOffsets(int left, int right, int top, int bottom) {
+  offsetLeft_ = left;
+  offsetRight_ = right;
+  offsetTop_ = top;
+  offsetBottom_ = bottom;
+  update();
+}
+
+void CPngButton::SetTextAngle(int escapement, bool slanted) {
+  escapement_ = escapement;
+  slanted_ = slanted;
+  update();
+}
+
+void CPngButton::SetDrawCallback(DrawCallback callback) { callback_ = std::move(callback); }
+
+void CPngButton::SetTooltipText(const QString& text, bool activate) {
+  if (text.isEmpty()) return;
+  tooltipText_ = text;
+  tooltipActive_ = activate;
+  UpdateAccessibleName();
+}
+
+void CPngButton::DestroyTooltip() {
+  tooltipTimer_.stop();
+  if (QToolTip::isVisible() && QToolTip::text() == tooltipText_) QToolTip::hideText();
+}
+
+void CPngButton::SetCaption(const QString& caption) {
+  setText(caption);
+  UpdateAccessibleName();
+}
+
+void CPngButton::SetKeyName(const QString& name) {
+  keyName_ = name;
+  UpdateAccessibleName();
+}
+
+void CPngButton::UpdateAccessibleName() {
+  if (!text().isEmpty()) setAccessibleName(text());
+  else if (!tooltipText_.isEmpty()) setAccessibleName(tooltipText_);
+  else setAccessibleName(keyName_);
+}
+
+void CPngButton::Redraw() { repaint(); }
+
+CPngButton::SheetState CPngButton::ChooseState() const {
+  if (!isEnabled()) return SheetState::kDisabled;
+  if (checkMode_) return checked_ ? SheetState::kCheckOn : SheetState::kCheckOff;
+  if (isDown()) return SheetState::kDown;
+  if (hovering_) return SheetState::kOver;
+  if (selected_) return SheetState::kSelected;
+  return SheetState::kNormal;
+}
+
+const ImageSheet* CPngButton::SheetFor(SheetState state) const {
+  switch (state) {
+    case SheetState::kDisabled: return disabled_;
+    case SheetState::kCheckOn: return checkOn_;
+    case SheetState::kCheckOff: return checkOff_;
+    case SheetState::kDown: return down_;
+    case SheetState::kOver: return over_;
+    case SheetState::kSelected: return selectedSheet_;
+    case SheetState::kNormal: break;
+  }
+  return normal_;
+}
+
+QColor CPngButton::TextColour(SheetState state) const {
+  switch (state) {
+    case SheetState::kDisabled: return style_.disabled;
+    case SheetState::kDown: return style_.down;
+    case SheetState::kOver: return style_.over;
+    case SheetState::kSelected: return style_.selected;
+    default: return style_.normal;  // check mode draws in the normal colour
+  }
+}
+
+QFont CPngButton::CaptionFont() const {
+  QFont font(style_.face);
+  font.setStyleHint(QFont::SansSerif);
+  font.setPointSize(style_.pointSize);
+  font.setWeight(QFont::Weight(slanted_ ? kWeightSlanted : kWeightNormal));
+  return font;
+}
+
+QRect CPngButton::TextRect() const {
+  const QRect r = rect();
+  return QRect(QPoint(r.left() + offsetLeft_, r.top() + offsetTop_),
+               QPoint(r.right() + offsetRight_, r.bottom() + offsetBottom_));
+}
+
+void CPngButton::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const SheetState state = ChooseState();
+  const ImageSheet* sheet = SheetFor(state);
+  const int w = width();
+  const int h = height();
+  if (sheet && !sheet->IsNull()) {
+    // The sheets were cut one pixel up and left of the layout position.
+    const qreal ratio = sheet->pixmap.devicePixelRatio();
+    const QRectF source((sheetX_ - 1) * ratio, (sheetY_ - 1) * ratio, w * ratio, h * ratio);
+    p.drawPixmap(QRectF(0, 0, w, h), sheet->pixmap, source);
+  }
+  if (frame_) {
+    p.setPen(QPen(frameColour_, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(1, 1, w - 2, h - 2));
+  }
+  current_ = sheet;
+  if (style_.showText && !text().isEmpty()) {
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setPen(TextColour(state));
+    p.setFont(CaptionFont());
+    const QRect box = TextRect();
+    if (escapement_ == 0) {
+      p.drawText(box, int(style_.format), text());
+    } else {
+      // Turned about the middle of the text box, counter-clockwise as the escapement counts.
+      p.translate(box.center());
+      p.rotate(-escapement_ / 10.0);
+      p.drawText(QRect(-box.width() / 2, -box.height() / 2, box.width(), box.height()), int(style_.format), text());
+    }
+  }
+  if (callback_) callback_(*this, sheet == normal_);
+}
+
+void CPngButton::enterEvent(QEnterEvent* event) {
+  hovering_ = true;
+  update();
+  if (tooltipActive_ && !tooltipText_.isEmpty()) tooltipTimer_.start();
+  QAbstractButton::enterEvent(event);
+}
+
+void CPngButton::leaveEvent(QEvent* event) {
+  hovering_ = false;
+  DestroyTooltip();
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+// A quick second click arrives as a double-click; it counts as a press of its own.
+void CPngButton::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+bool CPngButton::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // The 300 ms timer shows the tip; the platform's own (slower) request is ignored.
+    event->accept();
+    return true;
+  }
+  return QAbstractButton::event(event);
+}
+
+void CPngButton::ShowTooltip() {
+  if (!tooltipActive_ || tooltipText_.isEmpty()) return;
+  QToolTip::showText(mapToGlobal(QPoint(0, height())), tooltipText_, this);
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,25 @@
+#include "widgets/skin_style.h"
+
+namespace tarvolin {
+
+QString SkinControlStyleSheet() {
+  return QStringLiteral(
+      "QComboBox, QLineEdit, QAbstractItemView {"
+      " background: #0f1115; color: #dfe3e8; border: 1px solid #2e333c; border-radius: 4px;"
+      " selection-background-color: #0064ff; selection-color: #ffffff; }"
+      "QComboBox, QLineEdit { padding: 2px 8px; }"
+      "QAbstractItemView::item { min-height: 24px; }"
+      "QAbstractItemView::indicator, QCheckBox::indicator { width: 14px; height: 14px; border: 1px solid #5a606b;"
+      " border-radius: 3px; background: #15171c; }"
+      "QAbstractItemView::indicator:checked, QCheckBox::indicator:checked { background: #0064ff;"
+      " border-color: #4d90ff; }"
+      "QComboBox:hover, QLineEdit:hover { border-color: #ff8200; }"
+      "QComboBox::drop-down { border: none; width: 18px; }"
+      "QComboBox QAbstractItemView { background: #15171c; color: #dfe3e8; border: 1px solid #2e333c;"
+      " selection-background-color: #0064ff; }"
+      "QHeaderView::section { background: #1b1e24; color: #9aa0ab; border: none;"
+      " border-bottom: 1px solid #2e333c; padding: 4px; }"
+      "QCheckBox, QRadioButton { color: #dfe3e8; }");
+}
+
+}  // namespace tarvolin

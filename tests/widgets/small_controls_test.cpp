@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vector>
+
+#include "qt_app.h"
+#include "widgets/bitmap_slider.h"
+#include "widgets/color_static.h"
+#include "widgets/list_combo.h"
+#include "widgets/skin_color_btn.h"
+#include "widgets/skin_message.h"
+
+namespace tarvolin {
+namespace {
+
+// Collects the skin messages posted to it.
+class MessageSink : public QObject {
+ public:
+  struct Seen {
+    int message;
+    qintptr w, l;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+
+ protected:
+  void customEvent(QEvent* e) override {
+    if (e->type() == SkinMessageEvent::EventType()) {
+      const auto* m = static_cast<SkinMessageEvent*>(e);
+      seen.push_back({m->Message(), m->WParam(), m->LParam()});
+    }
+  }
+};
+
+TEST(BitmapSlider, UserMovesPostOneMessagePerPositionProgramMovesNone) {
+  MessageSink sink;
+  CBitmapSlider slider;
+  slider.setGeometry(0, 0, 120, 20);
+  slider.SetThumb(test::SolidPicture({20, 20}, Qt::red));
+  slider.SetRange(0, 4);
+  slider.SetTarget(&sink, 1178);
+  slider.SetPos(4);
+  EXPECT_EQ(slider.ThumbLeft(4), 100);
+  EXPECT_EQ(slider.ThumbLeft(0), 0);
+  QCoreApplication::sendPostedEvents(&sink);
+  EXPECT_TRUE(sink.seen.empty());
+
+  QTest::keyClick(&slider, Qt::Key_Left);
+  QTest::keyClick(&slider, Qt::Key_Left);
+  QTest::keyClick(&slider, Qt::Key_Home);
+  QTest::keyClick(&slider, Qt::Key_Home);  // already there: nothing
+  QCoreApplication::sendPostedEvents(&sink);
+  using S = MessageSink::Seen;
+  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 3}, {kMsgSliderMoved, 1178, 2}, {kMsgSliderMoved, 1178, 0}}));
+
+  sink.seen.clear();
+  QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(110, 10));
+  QCoreApplication::sendPostedEvents(&sink);
+  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
+  EXPECT_EQ(slider.Pos(), 4);
+}
+
+TEST(ListCombo, UserChoicePostsTheStoredMessage) {
+  MessageSink sink;
+  CComboBox4ListCtrl combo;
+  combo.addItems({"a", "b", "c"});
+  combo.SetTarget(&sink, 0x8001, 7, 2);
+  combo.setCurrentIndex(1);  // by the program: nothing
+  QCoreApplication::sendPostedEvents(&sink);
+  EXPECT_TRUE(sink.seen.empty());
+  emit combo.activated(2);
+  QCoreApplication::sendPostedEvents(&sink);
+  EXPECT_EQ(sink.seen, (std::vector<MessageSink::Seen>{{0x8001, 7, 2}}));
+}
+
+TEST(ColorStatic, TextColourDefaultsToWhiteAndIsDrawn) {
+  ColorStatic label;
+  EXPECT_EQ(label.TextColor(), QColor(Qt::white));
+  label.SetTextColor(QColor(0xE4, 0xE4, 0xE4));
+  EXPECT_EQ(label.palette().color(QPalette::WindowText), QColor(0xE4, 0xE4, 0xE4));
+  EXPECT_FALSE(label.autoFillBackground());
+}
+
+TEST(SkinColorBtn, ShowsTheAutomaticColourWhenNoneIsSet) {
+  CSkinColorBtn button;
+  button.resize(60, 22);
+  button.SetAutomaticColor(Qt::green);
+  EXPECT_EQ(button.EffectiveColor(), QColor(Qt::green));
+  EXPECT_EQ(test::PixelOf(button, {10, 10}), QColor(Qt::green));
+  button.SetColor(Qt::blue);
+  EXPECT_EQ(test::PixelOf(button, {10, 10}), QColor(Qt::blue));
+  EXPECT_EQ(test::PixelOf(button, {50, 4}), QColor(148, 146, 139));
+  button.setEnabled(false);
+  EXPECT_NE(test::PixelOf(button, {10, 10}), QColor(Qt::blue));
+  EXPECT_EQ(button.Palette().size(), 40u);
+}
+
+}  // namespace
+}  // namespace tarvolin
