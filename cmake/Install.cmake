@@ -17,7 +17,8 @@ find_program(TARVOLIN_HELP2MAN help2man REQUIRED)
 set(TARVOLIN_APP_ID org.tarvolin.Tarvolin)
 set(TARVOLIN_HOMEPAGE "https://example.org/tarvolin" CACHE STRING
     "Project home page, named in the AppStream data")
-set(TARVOLIN_SCREENSHOT_URL "${TARVOLIN_HOMEPAGE}/screenshots/main.png" CACHE STRING
+# Where docs/main-window.png is published, for software centres.
+set(TARVOLIN_SCREENSHOT_URL "${TARVOLIN_HOMEPAGE}/main-window.png" CACHE STRING
     "Screenshot of the main window for software centres")
 # The day this version was released; written into the AppStream release list and
 # used as the date of the man pages.
