@@ -92,7 +92,9 @@ int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, 
     o += kMacroBlockHeaderSize;
     for (const MacroAction& a : m.actions) {
       const KeyMapEntry e = ActionEntry(a.key);
-      auto w = static_cast<std::uint16_t>(((a.delay / kMacroDelayStep) & kDelayMask) | (e.kind << kKindShift));
+      // A delay longer than the field holds is sent as its longest, never cut to its low bits.
+      const std::uint32_t steps = std::min<std::uint32_t>(a.delay / kMacroDelayStep, kDelayMask);
+      auto w = static_cast<std::uint16_t>(steps | (e.kind << kKindShift));
       if (a.state != kMacroRelease) w |= kPressBit;
       PutU16LE(image, o, w);
       PutU8(image, o + 2, e.sub);
