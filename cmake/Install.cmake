@@ -20,10 +20,6 @@ set(TARVOLIN_HOMEPAGE "https://example.org/tarvolin" CACHE STRING
 # Where docs/main-window.png is published, for software centres.
 set(TARVOLIN_SCREENSHOT_URL "${TARVOLIN_HOMEPAGE}/main-window.png" CACHE STRING
     "Screenshot of the main window for software centres")
-# The day this version was released; written into the AppStream release list and
-# used as the date of the man pages.
-set(TARVOLIN_RELEASE_DATE 2026-12-15)
-set(TARVOLIN_RELEASE_EPOCH 1797292800)
 
 set(desktop_src ${CMAKE_SOURCE_DIR}/data/desktop)
 set(desktop_out ${CMAKE_BINARY_DIR}/desktop)
