@@ -27,7 +27,6 @@ namespace {
 
 struct LightOptions {
   int profile = -1;  // -1: the keyboard's active profile
-  bool json = false;
   int number = 0;
   std::string word;
   std::string text;
@@ -182,7 +181,7 @@ void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit) {
   if (read != DEV_OK) return Fail(ctx, fmt::format("could not read the keyboard's lighting ({})", DevResultName(read)));
   if (!edit) {
     const int languageIndex = GetLanguageIndex();
-    if (ctx.json || opt.json) std::cout << StateJson(s, languageIndex).dump(2) << '\n';
+    if (ctx.json) std::cout << StateJson(s, languageIndex).dump(2) << '\n';
     else PrintState(s, languageIndex);
     return;
   }
@@ -223,7 +222,7 @@ void InstallLight(CLI::App& app, CliContext& ctx) {
   auto& o = *opt;
 
   auto* show = Verb(light, ctx, opt, "show", "Show the lighting of the profile", nullptr);
-  show->add_flag("--json", o.json, "Print JSON");
+  AddJsonFlag(*show, ctx);
 
   Verb(light, ctx, opt, "effect", "Select effect ID (one the keyboard offers)",
        [opt](LightState& s, DeviceLink& link, std::string& refusal) {

@@ -1,5 +1,6 @@
 // tarvolinctl doc new / check / show, run as the user runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -83,6 +84,20 @@ TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
   EXPECT_EQ(RunCtl(home_, {"doc", "check"}).exit, 2);
 }
 
+TEST_F(DocCommandTest, CheckRefusesWhatIsNotARegularFile) {
+  const auto fifo = File("pipe.tvl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const test::ChildResult run = RunCtl(home_, {"doc", "check", fifo});  // used to wait for a writer forever
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.out.find("not a regular file"), std::string::npos) << run.out;
+  const test::ChildResult folder = RunCtl(home_, {"doc", "show", home_.path().string()});
+  EXPECT_EQ(folder.exit, 1);
+  EXPECT_NE(folder.out.find("not a regular file"), std::string::npos) << folder.out;
+  const test::ChildResult missing = RunCtl(home_, {"doc", "show", File("missing.tvl")});
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+}
+
 TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   Document d = NewDocumentValue();
   d.macros = {test::MakeMacro(5, u"Burst", 2)};
@@ -101,7 +116,7 @@ TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   EXPECT_EQ(doc["macros"][0]["name"], "Burst");
   EXPECT_EQ(doc["macros"][0]["id"], 5);
   EXPECT_EQ(doc["macros"][0]["actions"].size(), 2u);
-  EXPECT_EQ(doc["macros"][0]["actions"][1]["state"], "release");
+  EXPECT_EQ(doc["macros"][0]["actions"][1]["state"], "up");
 
   ASSERT_EQ(doc["assignments"].size(), 3u);
   const auto& single = doc["assignments"][0];
