@@ -9,7 +9,7 @@ namespace tarvolin::cli {
 
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session) {
   session.link = OpenKeyboard(ctx, session.events);
-  return session.link != nullptr;
+  return static_cast<bool>(session.link);
 }
 
 bool OpenAndLoad(CliContext& ctx, ConfigSession& session) {
