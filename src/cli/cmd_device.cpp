@@ -67,6 +67,7 @@ void RunProfile(CliContext& ctx, std::optional<int> profile) {
   if (const int rc = SetActiveProfile(*link, *profile); rc != DEV_OK) {
     return FailDevice(ctx, "setting the active profile", rc);
   }
+  std::cout << "the active hardware profile is now " << *profile << '\n';
 }
 
 // --- boot ----------------------------------------------------------------------

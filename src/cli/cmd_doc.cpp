@@ -10,6 +10,7 @@
 #include "cli/cli_context.h"
 #include "cli/device_access.h"
 #include "cli/file_args.h"
+#include "cli/terminal_text.h"
 #include "core/common/hex.h"
 #include "core/document/document_file.h"
 #include "core/document/utf16_text.h"
@@ -129,7 +130,7 @@ void ShowText(const std::string& path, const Document& d, int languageIndex) {
   std::cout << fmt::format("\nmacros: {}\n", d.macros.size());
   for (std::size_t i = 0; i < d.macros.size(); ++i) {
     const MacroRecord& m = d.macros[i];
-    std::cout << fmt::format("  [{}] id {} \"{}\" cycles {}, {} actions\n", i, m.id, Utf8OfUtf16(m.name), m.cycles,
+    std::cout << fmt::format("  [{}] id {} \"{}\" cycles {}, {} actions\n", i, m.id, PrintableText(Utf8OfUtf16(m.name)), m.cycles,
                              m.actions.size());
     for (const MacroAction& a : m.actions) {
       std::cout << fmt::format("      +{:>5} ms  {:<7} {} (0x{:03X})\n", a.delay,
@@ -143,14 +144,14 @@ void ShowText(const std::string& path, const Document& d, int languageIndex) {
       if (e.type == kAssignDefault) continue;
       std::cout << fmt::format("  table {} index 0x{:03X}  {:<14} value 0x{:X} extra 0x{:04X}{}  {}\n", t, i,
                                TypeName(e.type), e.value, e.extra, e.switchMark ? " switch" : "",
-                               EntryCaption(d, e, i, languageIndex));
+                               PrintableText(EntryCaption(d, e, i, languageIndex)));
     }
   }
   std::cout << "\ntexts:\n";
   for (std::size_t slot = 0; slot < kTextSlotCount; ++slot) {
     if (!d.texts[slot]) continue;
     std::cout << fmt::format("  slot {} (table {} index 0x{:03X}): \"{}\"\n", slot, slot / kEntriesPerTable,
-                             slot % kEntriesPerTable, Utf8OfUtf16(*d.texts[slot]));
+                             slot % kEntriesPerTable, PrintableText(Utf8OfUtf16(*d.texts[slot])));
   }
 }
 

@@ -12,6 +12,7 @@
 #include "cli/config_session.h"
 #include "cli/key_action_args.h"
 #include "cli/key_args.h"
+#include "cli/terminal_text.h"
 #include "core/document/document_state.h"
 #include "core/keys/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
@@ -74,7 +75,7 @@ void Print(CliContext& ctx, int profile, const std::vector<KeyArgument>& keys) {
     if (!entry) continue;
     const std::string caption = CaptionOf(key, *entry, language);
     if (ctx.json) out["keys"].push_back(KeyJson(key, *entry, caption));
-    else std::cout << caption << '\n';
+    else std::cout << PrintableText(caption) << '\n';
   }
   if (ctx.json) std::cout << out.dump(2) << '\n';
 }

@@ -12,6 +12,7 @@
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
 #include "cli/macro_args.h"
+#include "cli/terminal_text.h"
 #include "core/document/document_state.h"
 #include "core/document/utf16_text.h"
 #include "core/keys/key_assignment.h"
@@ -62,7 +63,7 @@ void RunMacroList(CliContext& ctx) {
   }
   std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", "ID", "CYCLES", "ACTIONS", "NAME");
   for (const auto& m : macros) {
-    std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", m.id, m.cycles, m.actions.size(), Utf8OfUtf16(m.name));
+    std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", m.id, m.cycles, m.actions.size(), PrintableText(Utf8OfUtf16(m.name)));
   }
 }
 
@@ -77,7 +78,7 @@ void RunMacroShow(int id, CliContext& ctx) {
     std::cout << MacroJson(*m, true, language).dump(2) << '\n';
     return;
   }
-  std::cout << fmt::format("macro {}: {}\ncycles: {}\nactions: {}\n", m->id, Utf8OfUtf16(m->name), m->cycles,
+  std::cout << fmt::format("macro {}: {}\ncycles: {}\nactions: {}\n", m->id, PrintableText(Utf8OfUtf16(m->name)), m->cycles,
                            m->actions.size());
   for (std::size_t i = 0; i < m->actions.size(); ++i) {
     const auto& a = m->actions[i];

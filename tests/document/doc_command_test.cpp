@@ -84,6 +84,21 @@ TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
   EXPECT_EQ(RunCtl(home_, {"doc", "check"}).exit, 2);
 }
 
+TEST_F(DocCommandTest, ShowEscapesControlCharactersOfNamesAndTexts) {
+  Document d = NewDocumentValue();
+  d.macros = {test::MakeMacro(5, u"Evil\x1B]0;owned\x07\u009B2J", 1)};
+  ASSERT_EQ(StoreKeyAssignment(d, 2, 0x01F, test::Edit(kAssignLaunchProgram, 0, 1, u"/bin/x\x1B[2J")), 1);
+  const auto path = File("evil.tvl");
+  ASSERT_EQ(WriteDocumentFile(d, path), 1);
+  const test::ChildResult run = RunCtl(home_, {"doc", "show", path});
+  ASSERT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+  EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos);
+  EXPECT_NE(run.out.find("Evil\\x1B]0;owned\\x07\\u009B2J"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("/bin/x\\x1B[2J"), std::string::npos) << run.out;
+}
+
 TEST_F(DocCommandTest, CheckRefusesWhatIsNotARegularFile) {
   const auto fifo = File("pipe.tvl");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
