@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/document/config_document.h"
 #include "core/document/document_file.h"
 #include "core/document/document_state.h"

@@ -7,9 +7,9 @@
 
 #include "cli/cli_context.h"
 #include "cli/suggest.h"
-#include "core/app/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
+#include "core/platform/app_paths.h"
 
 namespace tarvolin::cli {
 

@@ -2,8 +2,9 @@
 // assignment type sends.
 #include <gtest/gtest.h>
 
+#include "core/device/factory_key_map.h"
 #include "core/document/config_document.h"
-#include "core/keys/factory_key_map.h"
+#include "core/document/document_encode.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_table.h"
 

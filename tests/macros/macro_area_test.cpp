@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/common/le_bytes.h"
 #include "core/keys/macro_area.h"
+#include "core/platform/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

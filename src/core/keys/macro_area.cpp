@@ -4,11 +4,10 @@
 #include <new>
 #include <string>
 
-#include "core/document/config_document.h"
-#include "core/document/utf16_text.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_table.h"
 #include "core/lang/language.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin {
 
@@ -71,8 +70,6 @@ MacroAreaSize MacroAreaSizes(const std::vector<MacroRecord>& macros) {
   return size;
 }
 
-MacroAreaSize MacroAreaSizes(const Document& document) { return MacroAreaSizes(document.macros); }
-
 int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, bool withNames) {
   const MacroAreaSize sizes = MacroAreaSizes(macros);
   const std::size_t size = withNames ? sizes.withNames : sizes.withoutNames;
@@ -106,10 +103,6 @@ int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, 
     o += 2 * nameLength;
   }
   return 1;
-}
-
-int EncodeMacroArea(const Document& document, MutableBytes image, bool withNames) {
-  return EncodeMacroArea(document.macros, image, withNames);
 }
 
 bool ReadMacroAreaHeader(Bytes image, MacroAreaHeader& header) {

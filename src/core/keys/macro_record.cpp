@@ -5,6 +5,11 @@
 
 namespace tarvolin {
 
+int MacroPositionOfId(const std::vector<MacroRecord>& list, std::uint32_t macroId) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const MacroRecord& m) { return m.id == macroId; });
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
 std::uint16_t SmallestFreeMacroId(const std::vector<MacroRecord>& list) {
   std::array<bool, kMaxMacroId + 1> used{};
   for (const auto& m : list) {

@@ -54,6 +54,9 @@ struct MacroRecord {
   friend bool operator==(const MacroRecord&, const MacroRecord&) = default;
 };
 
+// Position (0-based) of the macro with this identifier in the list; 0 when none
+// has it (the keyboard then plays position 0).
+int MacroPositionOfId(const std::vector<MacroRecord>& list, std::uint32_t macroId);
 // Smallest identifier 1..100 not used in the list; 0 when all are taken.
 std::uint16_t SmallestFreeMacroId(const std::vector<MacroRecord>& list);
 // A zeroed record named `name` (cut to 249 units) with cycles 1, isNew 1, no

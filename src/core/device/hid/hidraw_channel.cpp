@@ -1,4 +1,4 @@
-#include "core/platform/hidraw_channel.h"
+#include "core/device/hid/hidraw_channel.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_paths.h"
 
 namespace tarvolin {
 
