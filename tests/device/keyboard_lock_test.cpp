@@ -5,16 +5,24 @@
 
 #include <chrono>
 #include <filesystem>
+#include <atomic>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/device/consumer_listener.h"
+#include "core/device/device_info.h"
+#include "core/device/device_link.h"
+#include "core/device/hid/transport.h"
+#include "core/device/presence_watch.h"
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_code.h"
 #include "support/child_process.h"
+#include "recording_events.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {
@@ -137,6 +145,46 @@ TEST_F(KeyboardLockTest, ParallelCommandsOnAServedKeyboard) {
   ASSERT_TRUE(fs::exists(socket));
   ParallelKeySets("vkbd:" + socket);
   ParallelLightEdits("vkbd:" + socket);
+}
+
+// The window's core objects (presence watch, consumer listener, a profile switch
+// now and then) beside command-line programs: neither takes the other's replies.
+TEST_F(KeyboardLockTest, WindowCoreObjectsBesideCommands) {
+  const std::string socket = (dir / "kbd.sock").string();
+  BackgroundChild server({(BinDir() / "tarvolin-vkbd").string(), "serve", "--state", (dir / "s.state").string(),
+                          "--socket", socket},
+                         dir / "server.txt", dir / "server.err");
+  for (int i = 0; i < 500 && !fs::exists(socket); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists(socket));
+  const std::string device = "vkbd:" + socket;
+
+  std::string error;
+  DeviceLink link(MakeHidBackend(device, &error));
+  RecordingEvents events;
+  link.SetStartQuiet(true);
+  PresenceWatch watch(link, events, nullptr);
+  ConsumerListener listener(link.Backend(), events);
+  watch.Start();
+  listener.Start();
+  ASSERT_TRUE(events.WaitFor("profile", 1, 10s));
+
+  std::atomic<bool> stop{false};
+  std::vector<int> switches;
+  std::thread window([&] {
+    while (!stop.load()) {
+      switches.push_back(SetActiveProfile(link, 0));
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ParallelKeySets(device);
+  stop = true;
+  window.join();
+  listener.Stop();
+  watch.Stop();
+
+  ASSERT_FALSE(switches.empty());
+  for (const int rc : switches) EXPECT_TRUE(rc == DEV_OK || rc == DEV_BUSY) << DevResultName(rc);
+  EXPECT_EQ(events.Count("gone"), 0);
 }
 
 }  // namespace

@@ -302,6 +302,21 @@ TEST_F(ConfigCommandTest, ImportAndApplyKeepABackupThatImportRestores) {
   EXPECT_FALSE(std::filesystem::exists(backup));
 }
 
+TEST_F(ConfigCommandTest, AProfileFolderThatCannotBeWrittenIsNamed) {
+  // The profile folder is taken by a plain file: the keyboard itself reads fine.
+  const TempDir home;
+  WriteFile(home / "NB6402", "not a folder");
+  std::vector<std::string> argv = {(BinDir() / "tarvolinctl").string(), "--device",
+                                   "emulate:" + (dir / "kbd.state").string(), "key", "set", "A", "key:B"};
+  ChildOptions options;
+  options.set = {{"XDG_DATA_HOME", home.path().string()}};
+  const ChildResult r = RunProgram(argv, options);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("the profile folder " + (home / "NB6402").string() + " cannot be written"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("could not read"), std::string::npos) << r.err;
+}
+
 TEST_F(ConfigCommandTest, ImportRefusesWhatIsNotARegularFile) {
   const std::string fifo = (dir / "pipe.tvl").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
