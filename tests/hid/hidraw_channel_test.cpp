@@ -180,29 +180,35 @@ TEST(HidrawChannel, WritesOnlyItsCollectionsOutputReports) {
   EXPECT_LT(::recv(consumerPeer.Get(), got.data(), got.size(), MSG_DONTWAIT), 0);
 }
 
-TEST(HidrawChannel, StalledWriteMissesItsDeadlineAndBlocksTheNextUntilItReturns) {
+// Takes every report the device has been sent so far; each must be filler.
+void DrainFiller(const UniqueFd& peer) {
+  Vec got(128);
+  for (;;) {
+    const auto n = ::recv(peer.Get(), got.data(), got.size(), MSG_DONTWAIT);
+    if (n < 0) break;
+    ASSERT_EQ(n, 64);
+    ASSERT_EQ(got[1], 0xEE) << "a report whose write had failed reached the device";
+  }
+}
+
+TEST(HidrawChannel, StalledWriteMissesItsDeadlineAndIsWithdrawn) {
   auto [channel, peer] = MakePair(true, {4}, /*fillOutput=*/true);
   const auto start = Clock::now();
   EXPECT_FALSE(channel->Write(Frame(4, 0x01), 100));
   const auto took = MsSince(start);
   EXPECT_GE(took, 90);
   EXPECT_LT(took, 3000);
-  // The first report is still on its way: a second one may not overtake it.
+  // The device is still unwritable: the next report misses its deadline too.
   EXPECT_FALSE(channel->Write(Frame(4, 0x02), 50));
 
-  // The device drains its queue: the stalled report goes out whole, then the next.
-  std::thread device([&] {
-    Vec got(128);
-    for (;;) {
-      const auto n = ::recv(peer.Get(), got.data(), got.size(), 0);
-      if (n != 64 || got[1] == 0x01) break;  // filler first, then the stalled report
-    }
-  });
-  device.join();
+  // The device drains its queue and takes reports again: the failed ones were
+  // withdrawn, so only the next report arrives.
+  ASSERT_NO_FATAL_FAILURE(DrainFiller(peer));
   ASSERT_TRUE(channel->Write(Frame(4, 0x03), 2000));
   Vec got(128);
   ASSERT_EQ(::recv(peer.Get(), got.data(), got.size(), 0), 64);
-  EXPECT_EQ(got[1], 0x03);  // the report refused as busy was never sent
+  EXPECT_EQ(got[1], 0x03);
+  EXPECT_LT(::recv(peer.Get(), got.data(), got.size(), MSG_DONTWAIT), 0);
 }
 
 TEST(HidrawChannel, DestroyWhileAWriteStallsReturns) {

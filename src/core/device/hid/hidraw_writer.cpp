@@ -26,11 +26,14 @@ ReportWriter::~ReportWriter() {
     aborted_ = true;
   }
   changed_.notify_all();
-  if (wake_.Valid()) {
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const auto n = ::write(wake_.Get(), &one, sizeof one);
-  }
+  WakeWorker();
   if (worker_.joinable()) worker_.join();
+}
+
+void ReportWriter::WakeWorker() {
+  if (!wake_.Valid()) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const auto n = ::write(wake_.Get(), &one, sizeof one);
 }
 
 bool ReportWriter::Write(Bytes report, int timeoutMs) {
@@ -50,8 +53,16 @@ bool ReportWriter::Write(Bytes report, int timeoutMs) {
   job_.assign(report.begin(), report.end());
   const std::uint64_t mine = ++queued_;
   changed_.notify_all();
-  if (!waitFor([&] { return aborted_ || done_ >= mine; })) return false;
-  return done_ >= mine && lastOk_;
+  if (!waitFor([&] { return aborted_ || done_ >= mine; }) || done_ < mine) {
+    // Too late or aborted: the report must not reach the device after this
+    // false. The worker checks before each write() and is woken from its wait
+    // for a writable fd.
+    withdrawn_ = mine;
+    lock.unlock();
+    WakeWorker();
+    return false;
+  }
+  return lastOk_;
 }
 
 void ReportWriter::Abort() {
@@ -60,6 +71,7 @@ void ReportWriter::Abort() {
     aborted_ = true;
   }
   changed_.notify_all();
+  WakeWorker();
 }
 
 bool ReportWriter::Lost() const {
@@ -75,7 +87,7 @@ void ReportWriter::Run() {
     const std::vector<std::uint8_t> data = job_;
     const std::uint64_t number = queued_;
     lock.unlock();
-    const bool ok = WriteAll(data);
+    const bool ok = WriteAll(data, number);
     lock.lock();
     lastOk_ = ok;
     done_ = number;
@@ -83,15 +95,25 @@ void ReportWriter::Run() {
   }
 }
 
-bool ReportWriter::WriteAll(const std::vector<std::uint8_t>& data) {
+bool ReportWriter::WriteAll(const std::vector<std::uint8_t>& data, std::uint64_t number) {
   for (;;) {
+    {
+      std::lock_guard lock(mutex_);
+      if (Withdrawn(number)) return false;
+    }
     const ssize_t n = ::write(fd_, data.data(), data.size());
     if (n >= 0) return static_cast<std::size_t>(n) == data.size();  // a report goes whole or not at all
     if (errno == EINTR) continue;
     if (errno == EAGAIN) {
       pollfd fds[2] = {{fd_, POLLOUT, 0}, {wake_.Get(), POLLIN, 0}};
       if (::poll(fds, 2, -1) < 0 && errno != EINTR) return false;
-      if (fds[1].revents != 0) return false;  // stopping
+      if (fds[1].revents != 0) {
+        // Stopping or withdrawn; the check above decides. Drained so that the
+        // next wait does not end at once.
+        std::uint64_t count = 0;
+        [[maybe_unused]] const auto r = ::read(wake_.Get(), &count, sizeof count);
+        continue;
+      }
       if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 && (fds[0].revents & POLLOUT) == 0) {
         std::lock_guard lock(mutex_);
         lost_ = true;

@@ -1,10 +1,12 @@
 #pragma once
 // The output side of a hidraw channel. A hidraw write blocks in the kernel until
 // the device takes the report (up to about 5 s on USB) and cannot be cancelled, so
-// writes run on a worker thread and the caller's time-out is a deadline kept here:
-// a Write that misses it returns false while the report is still being written;
-// the channel stays busy until that write returns, and a later Write waits for it
-// (within its own time-out) instead of overlapping it.
+// writes run on a worker thread and the caller's time-out is a deadline kept here.
+// A Write that misses it (or is aborted) returns false and withdraws its report:
+// the fd is non-blocking, so a report the worker has not yet handed to write()
+// (or that write() refused with EAGAIN) is never written afterwards. One already
+// inside write() cannot be withdrawn; the channel stays busy until that write
+// returns, and a later Write waits for it (within its own time-out).
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,7 +39,10 @@ class ReportWriter {
 
  private:
   void Run();
-  bool WriteAll(const std::vector<std::uint8_t>& data);
+  bool WriteAll(const std::vector<std::uint8_t>& data, std::uint64_t number);
+  // Under the lock: the report `number` may no longer go out.
+  bool Withdrawn(std::uint64_t number) const { return stopping_ || aborted_ || withdrawn_ >= number; }
+  void WakeWorker();
 
   const int fd_;
   UniqueFd wake_;  // ends the worker's wait for a writable fd when stopping
@@ -46,6 +51,7 @@ class ReportWriter {
   std::vector<std::uint8_t> job_;
   std::uint64_t queued_ = 0;  // number of the last report handed to the worker
   std::uint64_t done_ = 0;    // number of the last report the worker finished
+  std::uint64_t withdrawn_ = 0;  // reports up to this number must not be written
   bool lastOk_ = false;
   bool aborted_ = false;
   bool stopping_ = false;
