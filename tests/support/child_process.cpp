@@ -154,9 +154,11 @@ ChildResult RunProgram(const std::vector<std::string>& argv, const ChildOptions&
   if (options.mergeStderr) err.CloseEnd(0);
   Exchange(in, out, options.mergeStderr ? nullptr : &err, options.input, result);
   int raw = 0;
-  while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+  pid_t waited = -1;
+  while ((waited = ::waitpid(pid, &raw, 0)) < 0 && errno == EINTR) {
   }
-  result.exit = ExitStatus(raw);
+  // Without a collected status nothing is known of how the child ended.
+  result.exit = waited == pid ? ExitStatus(raw) : -1;
   return result;
 }
 
@@ -221,6 +223,8 @@ std::optional<int> BackgroundChild::Wait(int timeoutMs) {
     const pid_t r = ::waitpid(pid_, &raw, WNOHANG);
     if (r == pid_) {
       status_ = ExitStatus(raw);
+    } else if (r < 0 && errno != EINTR) {
+      return -1;  // not ours to wait for (reaped elsewhere)
     } else if (std::chrono::steady_clock::now() >= until) {
       return std::nullopt;
     } else {

@@ -19,7 +19,7 @@ struct ChildOptions {
 };
 
 struct ChildResult {
-  int exit = -1;  // exit code; 128 + signal number when killed; -1 when not started
+  int exit = -1;  // exit code; 128 + signal number when killed; -1 when not started or not collected
   std::string out;
   std::string err;
 };
@@ -46,7 +46,8 @@ class BackgroundChild {
   void Signal(int sig);
   // The next line of stdout (pipe mode), or nothing when none comes in time.
   std::optional<std::string> ReadLine(int timeoutMs);
-  // Exit status as in ChildResult; nothing while it still runs after timeoutMs.
+  // Exit status as in ChildResult (-1 when it cannot be collected); nothing while
+  // it still runs after timeoutMs.
   std::optional<int> Wait(int timeoutMs);
   // Blocks until the child ends.
   int Wait();
