@@ -21,6 +21,7 @@ namespace tarvolin::vkbd {
 namespace {
 
 constexpr int kListenBacklog = 16;
+constexpr int kAcceptRetryMs = 100;  // pause after accept failed for lack of resources
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -230,7 +231,16 @@ void VkbdServer::AcceptLoop() {
     if (fds[1].revents != 0) return;
     if ((fds[0].revents & POLLIN) == 0) continue;
     UniqueFd peer(::accept4(listenFd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!peer.Valid()) continue;
+    if (!peer.Valid()) {
+      // Out of descriptors or memory the connection stays queued and poll reports
+      // it again at once: pause (still stoppable) instead of spinning. Other
+      // failures concern one connection that is already gone.
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        pollfd stop{stopFd_.Get(), POLLIN, 0};
+        if (::poll(&stop, 1, kAcceptRetryMs) > 0) return;
+      }
+      continue;
+    }
     if (!PeerIsOwner(peer.Get())) continue;  // closed at once
     std::erase_if(connections_, [](const auto& c) { return c->Finished(); });
     connections_.push_back(std::make_unique<Connection>(*keyboard_, std::move(peer)));

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/common/hex.h"
 #include "core/device/hid/vkbd_client.h"
+#include "core/device/hid/vkbd_wire.h"
 #include "frame_builder.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -83,6 +88,28 @@ TEST(VkbdProgram, BadInputRefusedAndNothingOverwritten) {
   EXPECT_EQ(test::ReadFile(state), damaged);
 }
 
+// Waits until the server has made its socket.
+void WaitForSocket(const std::string& socket, const std::filesystem::path& serveErr) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(socket)) << test::ReadFile(serveErr);
+}
+
+// User and system CPU time a process has used so far, in seconds (utime and
+// stime of /proc/PID/stat, the 14th and 15th fields, counted after the name).
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+  std::string skip;
+  for (int i = 3; i < 14; ++i) fields >> skip;
+  long long utime = 0, stime = 0;
+  fields >> utime >> stime;
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 TEST(VkbdProgram, ServeCtlAndPersistAtExit) {
   test::TempDir dir;
   const std::string state = dir / "kb.state";
@@ -91,11 +118,7 @@ TEST(VkbdProgram, ServeCtlAndPersistAtExit) {
   test::BackgroundChild serve(VkbdArgv({"serve", "--state", state, "--socket", socket, "--latency-us", "1000"}),
                               dir / "serve.out", serveErr);
   ASSERT_TRUE(serve.Started());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(std::filesystem::exists(socket)) << test::ReadFile(serveErr);
+  ASSERT_NO_FATAL_FAILURE(WaitForSocket(socket, serveErr));
 
   auto backend = MakeVkbdClientBackend(socket);
   std::string error;
@@ -124,6 +147,41 @@ TEST(VkbdProgram, ServeCtlAndPersistAtExit) {
   auto saved = LoadStateFile(state, &error);
   ASSERT_TRUE(saved) << error;
   EXPECT_EQ(ToHex(Bytes(saved->banks[2]).last(3)), "070809");
+}
+
+TEST(VkbdProgram, ServeWaitsOutALackOfDescriptorsWithoutSpinning) {
+  test::TempDir dir;
+  const std::string state = dir / "kb.state";
+  const std::string socket = dir / "kb.sock";
+  const auto serveErr = dir / "serve.err";
+  test::BackgroundChild serve(VkbdArgv({"serve", "--state", state, "--socket", socket}), dir / "serve.out",
+                              serveErr);
+  ASSERT_TRUE(serve.Started());
+  ASSERT_NO_FATAL_FAILURE(WaitForSocket(socket, serveErr));
+
+  // Descriptors 0, 1 and 2 are open, so with a limit of 3 the server can open no
+  // other: the waiting connection cannot be accepted.
+  rlimit normal{};
+  ASSERT_EQ(::prlimit(serve.Pid(), RLIMIT_NOFILE, nullptr, &normal), 0);
+  const rlimit starved{3, normal.rlim_max};
+  ASSERT_EQ(::prlimit(serve.Pid(), RLIMIT_NOFILE, &starved, nullptr), 0);
+  UniqueFd waiting = ConnectWire(socket, nullptr);
+  ASSERT_TRUE(waiting.Valid());
+
+  // A server retrying at once uses the whole wait (about half of it on a busy
+  // machine); one that pauses between attempts uses almost nothing.
+  const double before = CpuSeconds(serve.Pid());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const double used = CpuSeconds(serve.Pid()) - before;
+  EXPECT_LT(used, 0.3);
+
+  // With descriptors again the server serves as before.
+  ASSERT_EQ(::prlimit(serve.Pid(), RLIMIT_NOFILE, &normal, nullptr), 0);
+  const auto r = RunVkbd({"ctl", "--socket", socket, "unplug"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  waiting.Reset();
+  serve.Signal(SIGTERM);
+  EXPECT_EQ(serve.Wait(), 0) << test::ReadFile(serveErr);
 }
 
 }  // namespace
