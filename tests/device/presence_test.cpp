@@ -125,6 +125,18 @@ TEST_F(PresenceTest, StopEndsAConnectionWaitingForReplies) {
   EXPECT_EQ(events.Count("message MAIN_DEFAULT_MATRIX_PROMPT"), 0);
 }
 
+TEST_F(PresenceTest, StartsAgainAfterStop) {
+  PresenceWatch watch(*link, events);
+  watch.Start();
+  ASSERT_TRUE(events.WaitFor("tray 0 141"));
+  watch.Stop();
+  EXPECT_FALSE(link->Connected());
+  watch.Start();
+  ASSERT_TRUE(events.WaitFor("tray 0 141", 2));
+  EXPECT_TRUE(link->Connected());
+  EXPECT_NE(link->CommandPath(), "");
+}
+
 class ListenerTest : public PresenceTest {
  protected:
   std::vector<std::uint16_t> Seen() {

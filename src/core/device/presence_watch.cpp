@@ -18,6 +18,12 @@ PresenceWatch::~PresenceWatch() { Stop(); }
 
 void PresenceWatch::Start() {
   if (thread_.joinable()) return;
+  {
+    std::lock_guard lock(stopMutex_);
+    stopping_ = false;  // a stopped watch starts afresh
+  }
+  commandPath_.clear();
+  lastOpenError_.clear();
   thread_ = std::jthread([this](std::stop_token stop) { Run(stop); });
 }
 
