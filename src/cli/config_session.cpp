@@ -51,10 +51,12 @@ bool ApplySession(CliContext& ctx, ConfigSession& session, UploadScope scope) {
     Fail(ctx, "could not write the profile file " + ProfilePath());
   }
   if (outcome.uploaded != DEV_OK) {
-    // 0 is also the upload's refusal, whose reason the core has already printed.
-    const std::string code =
-        outcome.uploaded < 0 ? " (" + std::string(DevResultName(outcome.uploaded)) + ")" : std::string();
-    Fail(ctx, "the configuration did not reach the keyboard" + code +
+    // A refusal's reason, where it has one, has already been told by the core.
+    const std::string what = outcome.uploaded == DEV_REFUSED
+                                 ? "the configuration was not sent to the keyboard"
+                                 : "the configuration did not reach the keyboard (" +
+                                       std::string(DevResultName(outcome.uploaded)) + ")";
+    Fail(ctx, what +
                   (outcome.saved == 1 ? "; it is kept in the profile file: 'tarvolinctl apply' sends it again" : ""));
   }
   return false;

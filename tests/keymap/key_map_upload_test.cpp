@@ -159,7 +159,7 @@ TEST_F(UploadTest, MacrosTooLongEvenWithoutNamesSendNothing) {
   Connect(options);
   SetSnapshot({Macro(1, 40, 0)});  // 16 + 2 + 164 = 182 bytes
   const auto before = Memory();
-  EXPECT_EQ(UploadKeyMaps(*link, events, true), 0);
+  EXPECT_EQ(UploadKeyMaps(*link, events, true), DEV_REFUSED);
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(events.messages, (std::vector<std::string>{"EXTRA_MACRO_TOO_LONG"}));
   EXPECT_EQ(Memory(), before);
@@ -204,8 +204,32 @@ TEST_F(UploadTest, UnknownActiveProfileSendsNothing) {
   SetSnapshot({});
   keyboard->Unplug();
   link->SetActiveProfileCache(-1);
-  EXPECT_EQ(UploadKeyMaps(*link, events, false), 0);
+  EXPECT_EQ(UploadKeyMaps(*link, events, false), DEV_NO_REPLY);  // nobody answered the question
   EXPECT_TRUE(Frames().empty());
+}
+
+TEST_F(UploadTest, WhatCannotBeSentIsRefusedWithoutAFrame) {
+  struct Case {
+    const char* what;
+    int activeProfile;  // the keyboard's answer
+    bool snapshot;
+  };
+  const Case cases[] = {
+      {"active profile byte names no page", 3, true},
+      {"no snapshot taken", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Connect();
+    SetSnapshot({});
+    if (!c.snapshot) {
+      std::scoped_lock lock(SnapshotLock());
+      AppliedSnapshot() = Document{};
+    }
+    link->SetActiveProfileCache(c.activeProfile);
+    EXPECT_EQ(UploadKeyMaps(*link, events, false), DEV_REFUSED);
+    EXPECT_TRUE(Frames().empty());
+  }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int SaveProfileFile(bool takeLock) {
 int FreezeAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope) {
   std::scoped_lock documentLock(DocumentLock());  // order: document, snapshot, device
   std::scoped_lock snapshotLock(SnapshotLock());
-  if (TakeSnapshot() != 1) return 0;
+  if (TakeSnapshot() != 1) return DEV_REFUSED;
   const auto& macros = AppliedSnapshot().macros;
   const bool all = scope == UploadScope::kAllProfiles || KeyboardMacroPositionsMoved(macros);
   const int result = UploadKeyMaps(link, events, all);

@@ -23,8 +23,8 @@ int SaveProfileFile(bool takeLock);
 // area always goes whole). The active-profile scope widens to all profiles when
 // the keyboard's macros would move to other positions, so that no other
 // profile's key keeps naming a macro by a stale position. Returns DEV_OK when the
-// keyboard took everything, 0 when the snapshot cannot be built or nothing could
-// be sent, else the first failing command's code.
+// keyboard took everything, DEV_REFUSED when the snapshot cannot be built, else
+// UploadKeyMaps' result.
 int FreezeAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope);
 
 // Under the document lock: SaveProfileFile, then FreezeAndUpload(scope); the

@@ -47,22 +47,24 @@ int SendSequence(DeviceLink& link, const UploadImage& image, bool& macroAreaTake
 int UploadKeyMaps(DeviceLink& link, CoreEvents& events, bool allProfiles) {
   std::scoped_lock lock(SnapshotLock());
   const Document& snapshot = AppliedSnapshot();
-  if (!snapshot.base) return 0;
+  if (!snapshot.base) return DEV_REFUSED;
 
   const MacroAreaSize sizes = MacroAreaSizes(snapshot);
   const auto capacity = static_cast<std::size_t>(link.MacroCapacityBytes() > 0 ? link.MacroCapacityBytes() : 0);
   if (sizes.withoutNames > capacity) {
     Tell(events, "EXTRA_MACRO_TOO_LONG");
-    return 0;
+    return DEV_REFUSED;
   }
 
   std::vector<int> profiles;
   if (allProfiles) {
     profiles = {0, 1, 2};
   } else {
-    // A profile byte outside 0..2 names no page and no table: treat it as unknown.
+    // -1: the keyboard did not answer. A profile byte outside 0..2 names no page
+    // and no table.
     const int active = GetActiveProfile(link);
-    if (active < 0 || active >= kHardwareProfileCount) return 0;
+    if (active < 0) return DEV_NO_REPLY;
+    if (active >= kHardwareProfileCount) return DEV_REFUSED;
     profiles = {active};
   }
 
@@ -70,11 +72,11 @@ int UploadKeyMaps(DeviceLink& link, CoreEvents& events, bool allProfiles) {
   try {
     image.namesLeftOut = sizes.withNames > capacity;
     image.macroArea.resize(image.namesLeftOut ? sizes.withoutNames : sizes.withNames);
-    if (EncodeMacroArea(snapshot, image.macroArea, !image.namesLeftOut) != 1) return 0;
+    if (EncodeMacroArea(snapshot, image.macroArea, !image.namesLeftOut) != 1) return DEV_REFUSED;
     const KeyMapPageBytes factory = link.FactoryKeyMap();
     for (int p : profiles) image.pages.push_back({p, BuildKeyMapPage(snapshot, p, factory)});
   } catch (const std::bad_alloc&) {
-    return 0;
+    return DEV_REFUSED;
   }
 
   bool macroAreaTaken = false;

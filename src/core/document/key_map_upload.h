@@ -15,8 +15,10 @@ namespace tarvolin {
 // The sequence stops at the first command that fails (closing with the end
 // command when the begin command was taken), so no page goes out after a macro
 // area the keyboard did not take whole. Returns DEV_OK when every command
-// succeeded, else the first failing command's code, or 0 when nothing could be
-// sent (macros too long, active profile unknown, snapshot not encodable).
+// succeeded, else the first failing command's code; DEV_NO_REPLY when the active
+// profile could not be read, DEV_REFUSED when nothing was sent because the
+// snapshot cannot go as it stands (macros too long, no snapshot, not encodable,
+// an active profile byte outside 0..2).
 // Takes the snapshot lock itself (re-entrant for a caller that holds it).
 int UploadKeyMaps(DeviceLink& link, CoreEvents& events, bool allProfiles);
 
