@@ -4,7 +4,7 @@
 // (device gone, profile report, hide, language, message boxes and questions)
 // blocks the calling thread until the window has acted; what they post (show,
 // lighting refresh, tray icon) is queued in order. No core thread touches a widget.
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "ui/ui_thread.h"
 
 namespace tarvolin::ui {

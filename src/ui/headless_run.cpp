@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "core/app/app_session.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/platform/unique_fd.h"
 
 namespace tarvolin::ui {

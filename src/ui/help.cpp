@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 
 namespace tarvolin::ui {
 

@@ -1,9 +1,10 @@
 #include "ui/key_legend.h"
 
-#include "core/document/utf16_text.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin::ui {
 

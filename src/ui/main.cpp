@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/app/app_session.h"
 #include "ui/desktop_run.h"
 #include "ui/headless_run.h"

@@ -8,10 +8,11 @@
 #include <algorithm>
 #include <mutex>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/document/apply_progress.h"
 #include "core/document/document_state.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"

@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 #include "core/document/profile_host.h"
 #include "core/document/profile_menu.h"

@@ -3,8 +3,9 @@
 // (flip, profile and report-rate selection, the key view).
 #include <QLabel>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/document/document_state.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/lang/language.h"
 #include "ui/apply_progress_view.h"

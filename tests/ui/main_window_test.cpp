@@ -13,6 +13,7 @@
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
+#include "core/document/document_keys.h"
 #include "core/lighting/led_table.h"
 #include "core/lighting/light_ops.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "ui/core_events_bridge.h"
 #include "ui/help.h"
 #include "ui/session_away.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/device/consumer_listener.h"
 #include "core/device/presence_watch.h"
 #include "core/document/document_state.h"
