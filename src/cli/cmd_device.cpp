@@ -26,7 +26,7 @@ namespace {
 constexpr int kOrder = 10;
 
 void FailDevice(CliContext& ctx, const std::string& what, int code) {
-  Fail(ctx, fmt::format("{} failed: {} ({})", what, DevResultName(code), code));
+  Fail(ctx, fmt::format("{} failed: {}", what, DeviceResultText(code)));
 }
 
 // --- info ----------------------------------------------------------------------
@@ -58,10 +58,12 @@ void RunProfile(CliContext& ctx, std::optional<int> profile) {
   auto link = OpenKeyboard(ctx);
   if (!link) return;
   if (!profile) {
-    link->SetActiveProfileCache(-1);  // ask the keyboard, not the connection's copy
-    const int active = GetActiveProfile(*link);
-    if (active < 0) return Fail(ctx, "reading the active profile failed");
-    std::cout << active << '\n';
+    // Asks the keyboard, not the connection's copy.
+    DeviceInfo info;
+    if (const int rc = DevReadInfo(*link, info.bytes); rc != DEV_OK) {
+      return FailDevice(ctx, "reading the active profile", rc);
+    }
+    std::cout << InfoActiveProfile(info) << '\n';
     return;
   }
   if (const int rc = SetActiveProfile(*link, *profile); rc != DEV_OK) {

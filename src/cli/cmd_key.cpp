@@ -76,7 +76,8 @@ void Print(CliContext& ctx, int profile, const std::vector<KeyArgument>& keys) {
     if (!entry) continue;
     const std::string caption = CaptionOf(key, *entry, language);
     if (ctx.json) out["keys"].push_back(KeyJson(key, *entry, caption));
-    else std::cout << PrintableText(caption) << '\n';
+    // A disabled key is captioned like any customised one; say what it does.
+    else std::cout << PrintableText(caption) << (entry->type == kAssignDisabled ? " (disabled)" : "") << '\n';
   }
   if (ctx.json) std::cout << out.dump(2) << '\n';
 }

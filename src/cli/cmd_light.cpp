@@ -199,9 +199,11 @@ void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit, const 
   if (!link) return;
   LightState s;
   s.SelectedProfile = opt.profile >= 0 ? opt.profile : GetActiveProfile(*link);
-  if (s.SelectedProfile < 0) return Fail(ctx, "could not read the keyboard's active profile");
+  if (s.SelectedProfile < 0) {
+    return Fail(ctx, "could not read the keyboard's active profile" + KeyboardSilence(*link));
+  }
   const int read = LightReadAll(s, *link);
-  if (read != DEV_OK) return Fail(ctx, fmt::format("could not read the keyboard's lighting ({})", DevResultName(read)));
+  if (read != DEV_OK) return Fail(ctx, "could not read the keyboard's lighting: " + DeviceResultText(read));
   if (!edit) {
     const int languageIndex = GetLanguageIndex();
     if (ctx.json) std::cout << StateJson(s, languageIndex).dump(2) << '\n';
@@ -212,8 +214,7 @@ void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit, const 
   const int rc = edit(s, *link, refusal);
   if (!refusal.empty()) return Fail(ctx, refusal + "; nothing was sent");
   if (rc != DEV_OK) {
-    return Fail(ctx, fmt::format("the keyboard did not take the change: it did not answer as expected ({})",
-                                 DevResultName(rc)));
+    return Fail(ctx, "the keyboard did not take the change: " + DeviceResultText(rc));
   }
   std::cout << fmt::format("profile {} lighting: {}\n", s.SelectedProfile, change);
 }

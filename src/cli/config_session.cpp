@@ -20,14 +20,15 @@ bool OpenAndLoad(CliContext& ctx, ConfigSession& session) {
   if (!OpenKeyboardSession(ctx, session)) return false;
   if (LoadWorkingDocumentFromKeyboard(*session.link) != 1) {
     // The read goes through the profile file: a folder that cannot take it is the
-    // user's to fix, not the keyboard's.
+    // user's to fix, not the keyboard's; unless the keyboard does not answer at all.
+    const std::string silence = KeyboardSilence(*session.link);
     const std::filesystem::path folder = std::filesystem::path(ProfilePath()).parent_path();
     std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+    if (silence.empty() && (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0)) {
       Fail(ctx, "the profile folder " + folder.string() + " cannot be written, so the keyboard's key maps and "
                 "macros cannot be kept in the profile file; nothing was changed");
     } else {
-      Fail(ctx, "could not read the key maps and macros from the keyboard; nothing was changed");
+      Fail(ctx, "could not read the key maps and macros from the keyboard" + silence + "; nothing was changed");
     }
     return false;
   }
@@ -54,8 +55,7 @@ bool ApplySession(CliContext& ctx, ConfigSession& session, UploadScope scope) {
     // A refusal's reason, where it has one, has already been told by the core.
     const std::string what = outcome.uploaded == DEV_REFUSED
                                  ? "the configuration was not sent to the keyboard"
-                                 : "the configuration did not reach the keyboard (" +
-                                       std::string(DevResultName(outcome.uploaded)) + ")";
+                                 : "the configuration did not reach the keyboard: " + DeviceResultText(outcome.uploaded);
     Fail(ctx, what +
                   (outcome.saved == 1 ? "; it is kept in the profile file: 'tarvolinctl apply' sends it again" : ""));
   }

@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "core/device/connection.h"
+#include "core/device/dev_result.h"
+#include "core/device/protocol.h"
 #include "core/lang/language.h"
 #include "vkbd/emulate_backend.h"
 
@@ -13,6 +15,15 @@ namespace tarvolin::cli {
 void CliEvents::MessageBox(std::string_view key, const std::string& text) {
   // Without a language file the key says more than "#Error".
   std::cerr << "tarvolinctl: " << (text == kMissingText ? std::string(key) : text) << '\n';
+}
+
+std::string DeviceResultText(int code) {
+  return std::string(DevResultText(code)) + " (" + DevResultName(code) + ")";
+}
+
+std::string KeyboardSilence(DeviceLink& link) {
+  const int rc = DevTest(link);
+  return rc == DEV_OK ? std::string() : ": " + DeviceResultText(rc);
 }
 
 std::unique_ptr<DeviceLink> MakeDeviceLink(CliContext& ctx) {

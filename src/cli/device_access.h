@@ -36,6 +36,15 @@ class CliLink {
   std::unique_ptr<DeviceTransaction> transaction_;  // ends before the link goes
 };
 
+// A device result code for messages: what it means, then its name in brackets
+// ("the keyboard did not answer (...) (DEV_NO_REPLY)").
+std::string DeviceResultText(int code);
+
+// For a failure whose operation gives no result code: asks the keyboard once more
+// (the test command) and returns ": " + DeviceResultText when it does not answer
+// as it should, else "" (the cause lies elsewhere).
+std::string KeyboardSilence(DeviceLink& link);
+
 // A link over the backend of ctx.device with ctx.trace attached, not yet connected.
 // nullptr after Fail() (exit 1) for an unknown device spec or a trace file that
 // cannot be opened.

@@ -242,10 +242,13 @@ std::unique_ptr<HidBackend> MakeEmulateBackend(std::shared_ptr<VirtualKeyboard> 
 }
 
 void RegisterEmulateBackend() {
-  RegisterHidBackend("emulate", [](std::string_view argument) -> std::unique_ptr<HidBackend> {
-    if (argument.empty()) return nullptr;
+  RegisterHidBackend("emulate", [](std::string_view argument, std::string* error) -> std::unique_ptr<HidBackend> {
+    if (argument.empty()) {
+      *error = "emulate: needs the path of a state file (emulate:STATEFILE)";
+      return nullptr;
+    }
     const std::string path(argument);
-    auto [keyboard, share] = OpenFileKeyboard(path, nullptr);
+    auto [keyboard, share] = OpenFileKeyboard(path, error);
     if (!keyboard) return nullptr;
     return std::make_unique<EmulateBackend>(std::move(keyboard), path, std::move(share));
   });

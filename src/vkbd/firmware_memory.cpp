@@ -32,7 +32,7 @@ void Fail(std::string* error, const std::string& message) {
 
 bool operator==(const FirmwareMemory& a, const FirmwareMemory& b) {
   return a.info == b.info && a.params == b.params && a.banks == b.banks && a.pages == b.pages &&
-         a.defaultPage == b.defaultPage && a.macroArea == b.macroArea;
+         a.defaultPage == b.defaultPage && a.macroArea == b.macroArea && a.bootLoader == b.bootLoader;
 }
 
 const std::vector<std::uint8_t>& DefaultEffectList() {

@@ -40,6 +40,10 @@ struct FirmwareMemory {
   std::array<KeyMapPageBytes, kHardwareProfiles> pages{};
   KeyMapPageBytes defaultPage{};
   std::vector<std::uint8_t> macroArea;  // 128 x info byte 11 bytes
+  // Running its boot loader: it answers nothing on the command collection until it
+  // is unplugged and plugged in again. Not memory of the firmware, but kept with it
+  // so that every program sharing one state file sees the same keyboard.
+  bool bootLoader = false;
 };
 
 bool operator==(const FirmwareMemory& a, const FirmwareMemory& b);

@@ -45,7 +45,7 @@ FirmwareModel::FirmwareModel(FirmwareMemory memory) : memory_(std::move(memory))
 FrameOutcome FirmwareModel::HandleFrame(Bytes frame) {
   std::lock_guard lock(mutex_);
   FrameOutcome outcome;
-  if (bootLoader_) return outcome;
+  if (memory_.bootLoader) return outcome;
   if (frame.size() != kFrameSize) {
     outcome.reply = StatusReply(frame, kStatusBadFrame);
     return outcome;
@@ -55,8 +55,9 @@ FrameOutcome FirmwareModel::HandleFrame(Bytes frame) {
   // The boot command carries no checksum; once taken, the keyboard runs its boot
   // loader and answers nothing until it is re-plugged.
   if (command == kCmdEnterBoot && frame[0] == kReportId && length == kCmdEnterBoot) {
-    bootLoader_ = true;
+    memory_.bootLoader = true;
     session_ = false;
+    outcome.changed = true;  // saved, so that other programs on the state file see it
     return outcome;
   }
   if (frame[0] != kReportId || GetU16LE(frame, kFrameChecksumOffset) != FrameChecksum(frame) ||
@@ -141,15 +142,17 @@ std::uint8_t FirmwareModel::Execute(std::uint8_t command, std::size_t length, st
   }
 }
 
-void FirmwareModel::PowerCycle() {
+bool FirmwareModel::PowerCycle() {
   std::lock_guard lock(mutex_);
-  bootLoader_ = false;
+  const bool wasBootLoader = memory_.bootLoader;
+  memory_.bootLoader = false;
   session_ = false;
+  return wasBootLoader;
 }
 
 bool FirmwareModel::InBootLoader() const {
   std::lock_guard lock(mutex_);
-  return bootLoader_;
+  return memory_.bootLoader;
 }
 
 bool FirmwareModel::InSession() const {

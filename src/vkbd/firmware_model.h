@@ -46,8 +46,9 @@ class FirmwareModel {
   FrameOutcome HandleFrame(Bytes frame);
 
   // Power lost and regained (unplug and plug): leaves the boot loader and ends any
-  // begin/end session. Memory is kept.
-  void PowerCycle();
+  // begin/end session. Memory is kept. True when it left the boot loader (a change
+  // to save).
+  bool PowerCycle();
   bool InBootLoader() const;
   // Between a begin (1) and an end (2) command.
   bool InSession() const;
@@ -63,7 +64,6 @@ class FirmwareModel {
 
   mutable std::mutex mutex_;
   FirmwareMemory memory_;
-  bool bootLoader_ = false;
   bool session_ = false;
 };
 

@@ -113,6 +113,20 @@ int RunDump(const DumpOptions& o) {
   return kExitOk;
 }
 
+// The keyboard of a state file taken out and put back in, as a user does to leave
+// its boot loader; what emulate: users have instead of a cable.
+int RunReplug(const std::string& state) {
+  std::string error;
+  auto keyboard = OpenEmulatedKeyboard(state, &error);
+  if (!keyboard) return Fail(error);
+  const bool wasBootLoader = keyboard->Model().InBootLoader();
+  keyboard->Unplug();
+  keyboard->Plug();
+  if (!keyboard->Flush()) return Fail("cannot save the state to " + state);
+  std::cout << (wasBootLoader ? "plugged in again; the keyboard left its boot loader\n" : "plugged in again\n");
+  return kExitOk;
+}
+
 struct ServeOptions {
   std::string state;
   std::string socket;
@@ -131,6 +145,9 @@ int RunServe(const ServeOptions& o) {
   std::string error;
   auto keyboard = OpenEmulatedKeyboard(o.state, &error);
   if (!keyboard) return Fail(error);
+  // Serving starts as plugging the keyboard in: a boot loader it was left in ends.
+  keyboard->Unplug();
+  keyboard->Plug();
   keyboard->SetLatency(std::chrono::microseconds(o.latencyUs));
   VkbdServer server(keyboard);
   if (!server.Start(o.socket, &error)) return Fail(error);
@@ -181,6 +198,12 @@ int main(int argc, char** argv) {
       ->required();
   dumpCmd->add_option("number", dump.index, "Bank or page number 0..2");
   dumpCmd->callback([&] { exitCode = RunDump(dump); });
+
+  std::string replugState;
+  auto* replugCmd = app.add_subcommand(
+      "replug", "Unplug the keyboard of a state file and plug it in again (it leaves its boot loader)");
+  replugCmd->add_option("--state", replugState, "State file")->required();
+  replugCmd->callback([&] { exitCode = RunReplug(replugState); });
 
   ServeOptions serve;
   auto* serveCmd = app.add_subcommand("serve", "Serve the keyboard on a Unix socket until SIGINT/SIGTERM");

@@ -20,9 +20,11 @@ constexpr std::size_t kMacroSizeOffset = 12;
 constexpr std::size_t kHeaderSize = 16;
 constexpr std::size_t kFixedBody = kInfoSize + kParamAreaSize + kHardwareProfiles * kBankSize +
                                    kHardwareProfiles * kKeyPageSize + kKeyPageSize;
+constexpr std::size_t kFlagsSize = 4;
+constexpr std::uint32_t kFlagBootLoader = 0x1;
 constexpr std::size_t kCrcSize = 4;
 // The largest macro area byte 11 can describe, plus everything else.
-constexpr std::size_t kMaxImage = kHeaderSize + kFixedBody + 255 * kMacroUnitBytes + kCrcSize;
+constexpr std::size_t kMaxImage = kHeaderSize + kFixedBody + 255 * kMacroUnitBytes + kFlagsSize + kCrcSize;
 
 std::uint32_t Crc32(Bytes bytes) {
   return static_cast<std::uint32_t>(
@@ -45,10 +47,11 @@ bool Fail(std::string* error, const std::string& message) {
 }  // namespace
 
 std::vector<std::uint8_t> EncodeState(const FirmwareMemory& memory) {
+  const std::uint32_t flags = memory.bootLoader ? kFlagBootLoader : 0;
   std::vector<std::uint8_t> out(kHeaderSize, 0);
-  out.reserve(kHeaderSize + kFixedBody + memory.macroArea.size() + kCrcSize);
+  out.reserve(kHeaderSize + kFixedBody + memory.macroArea.size() + kFlagsSize + kCrcSize);
   std::memcpy(out.data(), kMagic, kMagicSize);
-  PutU16LE(out, kVersionOffset, static_cast<std::uint16_t>(kStateFileVersion));
+  PutU16LE(out, kVersionOffset, static_cast<std::uint16_t>(flags ? kStateFileVersionFlags : kStateFileVersion));
   PutU16LE(out, kParamSizeOffset, static_cast<std::uint16_t>(kParamAreaSize));
   PutU32LE(out, kMacroSizeOffset, static_cast<std::uint32_t>(memory.macroArea.size()));
   Append(out, memory.info);
@@ -57,6 +60,10 @@ std::vector<std::uint8_t> EncodeState(const FirmwareMemory& memory) {
   for (const auto& page : memory.pages) Append(out, page);
   Append(out, memory.defaultPage);
   Append(out, memory.macroArea);
+  if (flags) {
+    out.resize(out.size() + kFlagsSize);
+    PutU32LE(out, out.size() - kFlagsSize, flags);
+  }
   const std::uint32_t crc = Crc32(out);
   out.resize(out.size() + kCrcSize);
   PutU32LE(out, out.size() - kCrcSize, crc);
@@ -73,13 +80,14 @@ std::optional<FirmwareMemory> DecodeState(Bytes image, std::string* error) {
     return std::nullopt;
   }
   const std::uint16_t version = *GetU16LE(image, kVersionOffset);
-  if (version != kStateFileVersion) {
+  if (version != kStateFileVersion && version != kStateFileVersionFlags) {
     Fail(error, "unsupported state file version " + std::to_string(version));
     return std::nullopt;
   }
+  const std::size_t flagsSize = version == kStateFileVersionFlags ? kFlagsSize : 0;
   const std::uint32_t macroSize = *GetU32LE(image, kMacroSizeOffset);
   if (*GetU16LE(image, kParamSizeOffset) != kParamAreaSize ||
-      image.size() != kHeaderSize + kFixedBody + std::size_t{macroSize} + kCrcSize) {
+      image.size() != kHeaderSize + kFixedBody + std::size_t{macroSize} + flagsSize + kCrcSize) {
     Fail(error, "state file is truncated or its sizes do not agree");
     return std::nullopt;
   }
@@ -97,6 +105,14 @@ std::optional<FirmwareMemory> DecodeState(Bytes image, std::string* error) {
   Take(image, pos, m.defaultPage);
   m.macroArea.resize(macroSize);
   Take(image, pos, m.macroArea);
+  if (flagsSize) {
+    const std::uint32_t flags = *GetU32LE(image, pos);
+    if ((flags & ~kFlagBootLoader) != 0) {
+      Fail(error, "state file has unknown state flags");
+      return std::nullopt;
+    }
+    m.bootLoader = (flags & kFlagBootLoader) != 0;
+  }
   std::string why;
   if (!CheckMemory(m, &why)) {
     Fail(error, "state file is inconsistent: " + why);

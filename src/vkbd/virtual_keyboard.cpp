@@ -89,12 +89,15 @@ std::uint64_t VirtualKeyboard::Generation() const {
 }
 
 void VirtualKeyboard::Plug() {
-  std::lock_guard lock(mutex_);
-  if (present_) return;
-  present_ = true;
-  ++generation_;
-  model_.PowerCycle();
-  changed_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    if (present_) return;
+    present_ = true;
+    ++generation_;
+    if (model_.PowerCycle()) dirty_ = true;
+    changed_.notify_all();
+  }
+  Persist();
 }
 
 void VirtualKeyboard::Unplug() {

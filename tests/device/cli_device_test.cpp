@@ -162,6 +162,81 @@ TEST_F(CliDeviceTest, BootWantsConfirmation) {
   EXPECT_FALSE(fs::exists(trace));  // the keyboard was never opened
 }
 
+// A keyboard in its boot loader answers nothing until it is unplugged and plugged
+// in again, whether each tarvolinctl run loads it from its state file or one
+// server keeps it. Then it answers again with its memory unchanged.
+TEST_F(CliDeviceTest, BootLoaderIsSilentOnEveryBackendUntilReplugged) {
+  const std::string socket = (dir / "kbd.sock").string();
+  Child server({(BinDir() / "tarvolin-vkbd").string(), "serve", "--state", (dir / "s.state").string(),
+                "--socket", socket},
+               dir / "server.txt");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }));
+  const std::string ctl = "ctl --socket " + Quote(socket) + " ";
+  struct Backend {
+    std::string device;
+    std::function<void()> replug;
+  };
+  const Backend backends[] = {
+      {Device(),
+       [&] {
+         const ChildResult r = Run("tarvolin-vkbd", "replug --state " + Quote((dir / "kbd.state").string()));
+         EXPECT_EQ(r.exit, 0) << r.err;
+         EXPECT_NE(r.out.find("left its boot loader"), std::string::npos) << r.out;
+       }},
+      {"vkbd:" + socket,
+       [&] {
+         EXPECT_EQ(Run("tarvolin-vkbd", ctl + "unplug").exit, 0);
+         EXPECT_EQ(Run("tarvolin-vkbd", ctl + "plug").exit, 0);
+       }},
+  };
+  for (const Backend& b : backends) {
+    SCOPED_TRACE(b.device);
+    const auto run = [&](const std::string& args) {
+      return Run("tarvolinctl", "--device " + Quote(b.device) + " " + args);
+    };
+    ASSERT_EQ(run("profile 1").exit, 0);
+    const ChildResult boot = run("boot --yes");
+    ASSERT_EQ(boot.exit, 0) << boot.err;
+    for (const char* args : {"info", "profile", "light show", "key show A"}) {
+      const ChildResult r = run(args);
+      EXPECT_EQ(r.exit, 1) << args;
+      EXPECT_NE(r.err.find("did not answer"), std::string::npos) << args << ": " << r.err;
+      EXPECT_TRUE(r.out.empty()) << args << ": " << r.out;
+    }
+    b.replug();
+    const ChildResult after = run("profile");
+    EXPECT_EQ(after.exit, 0) << after.err;
+    EXPECT_EQ(after.out, "1\n");
+  }
+}
+
+// A state file that is no keyboard's is named with what is wrong with it, as
+// tarvolin-vkbd dump names it, and is left as it was.
+TEST_F(CliDeviceTest, BadStateFileSaysWhatIsWrong) {
+  const fs::path bad = dir / "bad.state";
+  WriteFile(bad, "this is no keyboard");
+  const ChildResult dump = Run("tarvolin-vkbd", "dump --state " + Quote(bad.string()) + " info");
+  ASSERT_EQ(dump.exit, 1);
+  ASSERT_NE(dump.err.find("not a virtual keyboard state file"), std::string::npos) << dump.err;
+  struct Case {
+    std::string device;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"emulate:" + bad.string(), "not a virtual keyboard state file (wrong size)"},
+      {"emulate:", "needs the path of a state file"},
+      {"hidraw:/etc/passwd", "not a hidraw device node"},
+      {"nosuchkind:x", "unknown device"},
+  };
+  for (const Case& c : cases) {
+    const ChildResult r = Run("tarvolinctl", "--device " + Quote(c.device) + " info");
+    EXPECT_EQ(r.exit, 1) << c.device;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.device << ": " << r.err;
+    EXPECT_NE(r.err.find(c.device), std::string::npos) << c.device << ": " << r.err;
+  }
+  EXPECT_EQ(ReadFile(bad), "this is no keyboard");
+}
+
 TEST_F(CliDeviceTest, MonitorFollowsPlugAndConsumerUsagesUntilInterrupted) {
   const std::string socket = (dir / "kbd.sock").string();
   Child server({(BinDir() / "tarvolin-vkbd").string(), "serve", "--state", (dir / "s.state").string(),

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <string>
 #include <thread>
 
+#include "core/device/dev_result.h"
 #include "core/device/device_frame.h"
 #include "core/device/device_link.h"
 #include "fake_keyboard.h"
@@ -66,6 +69,20 @@ TEST(DeviceFrameTest, BootFrameCarriesNoChecksum) {
   expected[3] = 0xEE;
   expected[4] = 0xEE;
   EXPECT_EQ(f.bytes, expected);
+}
+
+// Messages carry words for every result; the code's name only follows them.
+TEST(DevResultTest, EveryResultHasItsOwnWords) {
+  const int codes[] = {DEV_OK,         DEV_NO_REPLY, DEV_WRITE_FAILED,  DEV_STATUS_FF, DEV_STATUS_FE,
+                       DEV_BAD_PAGE,   DEV_BUSY,     DEV_BAD_ARGUMENT, -9999};
+  std::set<std::string> seen;
+  for (const int code : codes) {
+    const std::string text = DevResultText(code);
+    EXPECT_GT(text.size(), 4u) << code;
+    EXPECT_EQ(text.find("DEV_"), std::string::npos) << text;
+    EXPECT_TRUE(seen.insert(text).second) << text;
+  }
+  EXPECT_NE(std::string(DevResultText(DEV_NO_REPLY)).find("did not answer"), std::string::npos);
 }
 
 TEST_F(ProtocolTest, BeginSendsTheKnownFrameAndSucceeds) {

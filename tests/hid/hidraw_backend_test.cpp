@@ -170,13 +170,27 @@ TEST(HidBackendRegistry, SchemesAndArguments) {
   EXPECT_NE(error.find("unknown device"), std::string::npos) << error;
   EXPECT_NE(error.find("hidraw"), std::string::npos) << error;
 
-  RegisterHidBackend("unittest", [](std::string_view arg) { return std::make_unique<NullBackend>(std::string(arg)); });
+  RegisterHidBackend("unittest", [](std::string_view arg, std::string*) { return std::make_unique<NullBackend>(std::string(arg)); });
   auto b = MakeHidBackend("unittest:a:b", &error);
   ASSERT_NE(b, nullptr);
   std::vector<HidCollectionInfo> list;
   ASSERT_TRUE(b->Enumerate(list));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].path, "a:b");  // everything after the first ':' is the argument
+}
+
+// A factory that cannot use its argument says why, and the message keeps the
+// device text in front of the reason.
+TEST(HidBackendRegistry, FactoryReasonReachesTheMessage) {
+  RegisterHidBackend("unittest-damaged", [](std::string_view, std::string* error) -> std::unique_ptr<HidBackend> {
+    *error = "the state file is damaged";
+    return nullptr;
+  });
+  std::string error;
+  EXPECT_EQ(MakeHidBackend("unittest-damaged:x", &error), nullptr);
+  EXPECT_EQ(error, "cannot use device \"unittest-damaged:x\": the state file is damaged");
+  EXPECT_EQ(MakeHidBackend("hidraw:/etc/passwd", &error), nullptr);
+  EXPECT_NE(error.find("not a hidraw device node"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ namespace {
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
+int CountLines(const std::string& text, const std::string& part) {
+  int n = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos ? 1 : 0;
+  return n;
+}
+
 class ConfigCommandTest : public ::testing::Test {
  protected:
   ChildResult Ctl(const std::string& args) {
@@ -354,6 +361,71 @@ TEST_F(ConfigCommandTest, ImportRefusesWhatIsNotARegularFile) {
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("no such file"), std::string::npos) << r.err;
   EXPECT_FALSE(TraceHasOutput());
+}
+
+// One mistake made in different commands gets the same exit status and names its
+// cause in words.
+TEST_F(ConfigCommandTest, SameMistakeSameExitStatusInEveryCommand) {
+  const std::string missing = Quote((dir / "missing.tvl").string());
+  const std::string existing = Quote((dir / "existing.tvl").string());
+  WriteFile(dir / "existing.tvl", "keep me");
+  struct Case {
+    std::string args;
+    int exit;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"key show NoSuchKey", 2, "NoSuchKey"},
+      {"key set NoSuchKey default", 2, "NoSuchKey"},
+      {"keys NoSuchKey", 2, "NoSuchKey"},
+      {"light paint NoSuchKey", 2, "NoSuchKey"},
+      {"key show --profile 3", 2, "--profile"},
+      {"key set --profile 3 A default", 2, "--profile"},
+      {"light show --profile 3", 2, "--profile"},
+      {"light --profile 3 brightness 1", 2, "--profile"},
+      {"key set A macro:9", 1, "has no macro 9"},
+      {"macro show 9", 1, "has no macro 9"},
+      {"macro delete 9", 1, "has no macro 9"},
+      {"import " + missing, 1, "no such file"},
+      {"doc check " + missing, 1, "no such file"},
+      {"doc show " + missing, 1, "no such file"},
+      {"export " + existing, 1, "exists; use --force"},
+      {"read-back " + existing, 1, "exists; use --force"},
+      {"doc new " + existing, 1, "exists; use --force"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const ChildResult r = Ctl(c.args);
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("DEV_"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(dir / "existing.tvl"), "keep me");
+}
+
+// The main window captions a disabled key like any changed one; the text output
+// says what it does.
+TEST_F(ConfigCommandTest, KeyShowMarksDisabledKeys) {
+  ASSERT_EQ(Ctl("key set --profile 1 A disabled").exit, 0);
+  ASSERT_EQ(Ctl("key set --profile 1 B key:C").exit, 0);
+  struct Case {
+    const char* key;
+    bool disabled;
+  };
+  for (const Case c : {Case{"A", true}, Case{"B", false}, Case{"D", false}}) {
+    SCOPED_TRACE(c.key);
+    const ChildResult r = Ctl(std::string("key show --profile 1 ") + c.key);
+    ASSERT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.out.find(c.key), 0u) << r.out;
+    EXPECT_EQ(r.out.find("(disabled)") != std::string::npos, c.disabled) << r.out;
+  }
+  const ChildResult all = Ctl("key show --profile 1");
+  ASSERT_EQ(all.exit, 0);
+  EXPECT_EQ(CountLines(all.out, "(disabled)"), 1) << all.out;
+  // JSON carries the type; its caption stays the window's.
+  const ChildResult json = Ctl("key show --profile 1 A --json");
+  ASSERT_EQ(json.exit, 0);
+  EXPECT_EQ(json.out.find("(disabled)"), std::string::npos) << json.out;
 }
 
 }  // namespace

@@ -196,12 +196,16 @@ TEST(FirmwareModel, BootCommandSilencesUntilPowerCycle) {
   boot[0] = 4;
   boot[3] = 0xEE;
   boot[4] = 0xEE;  // bytes 1-2 stay 0: no checksum
-  EXPECT_FALSE(model.HandleFrame(boot).reply);
+  const FrameOutcome booted = model.HandleFrame(boot);
+  EXPECT_FALSE(booted.reply);
+  EXPECT_TRUE(booted.changed);  // saved with the memory, for other programs on the state file
   EXPECT_TRUE(model.InBootLoader());
+  EXPECT_TRUE(model.Snapshot().bootLoader);
   EXPECT_FALSE(model.HandleFrame(HandFrame(3, 48, 0)).reply);
   EXPECT_FALSE(model.HandleFrame(HandFrame(6, 1, 0, {7})).changed);
-  model.PowerCycle();
+  EXPECT_TRUE(model.PowerCycle());
   EXPECT_FALSE(model.InBootLoader());
+  EXPECT_FALSE(model.PowerCycle());  // nothing left to change
   auto out = model.HandleFrame(HandFrame(3, 48, 0));
   ASSERT_TRUE(out.reply);
   EXPECT_EQ((*out.reply)[7], kStatusOk);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <zlib.h>
+
 #include "support/temp_dir.h"
 #include "vkbd/state_file.h"
 
@@ -56,6 +58,40 @@ TEST(StateFile, DamagedImagesRefused) {
     EXPECT_FALSE(DecodeState(c.image, &error)) << c.name;
     EXPECT_FALSE(error.empty()) << c.name;
   }
+}
+
+// A keyboard in its boot loader is written as version 2 (a state word before the
+// checksum), so that the next program on the file finds it silent too; once out
+// of it, the file is version 1 again, as programs without version 2 expect.
+TEST(StateFile, BootLoaderKeptAsVersionTwo) {
+  FirmwareMemory m = Sample();
+  m.bootLoader = true;
+  const std::vector<std::uint8_t> v2 = EncodeState(m);
+  EXPECT_EQ(v2.size(), 3136u + 512u + 4u + 4u);
+  EXPECT_EQ(v2[8], 2);
+  EXPECT_EQ(v2[3136 + 512], 0x01);
+  auto back = DecodeState(v2, nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->bootLoader);
+  EXPECT_EQ(*back, m);
+
+  m.bootLoader = false;
+  const std::vector<std::uint8_t> v1 = EncodeState(m);
+  EXPECT_EQ(v1.size(), 3136u + 512u + 4u);
+  EXPECT_EQ(v1[8], 1);
+  back = DecodeState(v1, nullptr);
+  ASSERT_TRUE(back);
+  EXPECT_FALSE(back->bootLoader);
+
+  // A state word with bits this program does not know is refused, not ignored.
+  auto unknown = v2;
+  unknown[3136 + 512] = 0x03;
+  const std::size_t crcAt = unknown.size() - 4;
+  const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0L, unknown.data(), static_cast<uInt>(crcAt)));
+  for (int i = 0; i < 4; ++i) unknown[crcAt + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  std::string error;
+  EXPECT_FALSE(DecodeState(unknown, &error));
+  EXPECT_NE(error.find("state flags"), std::string::npos) << error;
 }
 
 TEST(StateFile, IntactButInconsistentRefused) {

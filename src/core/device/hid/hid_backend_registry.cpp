@@ -18,8 +18,16 @@ struct Registry {
 // The core's own schemes, registered on first use of the table; explicit so that
 // nothing depends on static initialisers of a static library being linked in.
 void RegisterBuiltinBackends(Registry& r) {
-  r.factories["hidraw"] = [](std::string_view node) { return MakeHidrawBackend(node); };
-  r.factories["vkbd"] = [](std::string_view socket) { return MakeVkbdClientBackend(socket); };
+  r.factories["hidraw"] = [](std::string_view node, std::string* error) {
+    auto backend = MakeHidrawBackend(node);
+    if (!backend) *error = "not a hidraw device node such as /dev/hidraw3";
+    return backend;
+  };
+  r.factories["vkbd"] = [](std::string_view socket, std::string* error) {
+    auto backend = MakeVkbdClientBackend(socket);
+    if (!backend) *error = "vkbd: needs the path of the virtual keyboard's socket, at most 107 bytes long";
+    return backend;
+  };
 }
 
 Registry& TheRegistry() {
@@ -54,8 +62,11 @@ std::unique_ptr<HidBackend> MakeHidBackend(std::string_view spec, std::string* e
     if (error) *error = "unknown device \"" + std::string(spec) + "\" (known kinds: " + known + ")";
     return nullptr;
   }
-  auto backend = factory(argument);
-  if (!backend && error) *error = "cannot use device \"" + std::string(spec) + "\"";
+  std::string reason;
+  auto backend = factory(argument, &reason);
+  if (!backend && error) {
+    *error = "cannot use device \"" + std::string(spec) + "\"" + (reason.empty() ? "" : ": " + reason);
+  }
   return backend;
 }
 

@@ -85,8 +85,10 @@ class HidBackend {
 // first use; libraries outside the core register theirs with an explicit call made
 // by the program (for example the virtual keyboard library's "emulate"), never
 // from a static initialiser, which a static library may drop.
-// A factory returns nullptr for an argument it cannot use.
-using HidBackendFactory = std::function<std::unique_ptr<HidBackend>(std::string_view argument)>;
+// A factory returns nullptr for an argument it cannot use, with the reason in
+// *error (never null) when it has one, for example what is wrong with a state file.
+using HidBackendFactory =
+    std::function<std::unique_ptr<HidBackend>(std::string_view argument, std::string* error)>;
 // Registering a scheme again replaces its factory.
 void RegisterHidBackend(std::string scheme, HidBackendFactory factory);
 // nullptr and a message in *error for an unknown scheme or a bad argument.
