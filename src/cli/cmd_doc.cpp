@@ -43,13 +43,44 @@ class CheckEvents : public CliEvents {
   bool shown = false;
 };
 
+// Who an entry of a key table stands for: the key of a row, a G key, or the bare index.
+std::string EntryName(int index, int languageIndex) {
+  if (index < static_cast<int>(kKeyRowCount)) {
+    return PrintableText(KeyName(KeyCodeOfRow(static_cast<std::uint8_t>(index)), languageIndex));
+  }
+  const int n = index - kGKeyIndexBase;
+  constexpr int kGKeysPerSet = 9;
+  if (n >= 0 && n < static_cast<int>(kGKeyEntryCount)) {
+    return fmt::format("G{}{}", n % kGKeysPerSet + 1, n < kGKeysPerSet ? "" : ", second set");
+  }
+  return "unused index";
+}
+
+// Entries of a type the program does not know are accepted as the import accepts
+// them, but the user is told what the keyboard will do with each. Returns how many.
+std::size_t WarnUnknownTypes(const std::string& path) {
+  Document d;
+  if (ReadDocumentFile(path, d) != 1) return 0;
+  const int languageIndex = GetLanguageIndex();
+  const auto unknown = UnknownTypeEntries(d);
+  for (const UnknownTypeEntry& u : unknown) {
+    const std::string where =
+        u.table < kHardwareProfileCount ? fmt::format("profile {}", u.table) : fmt::format("table {}", u.table);
+    const char* effect = u.table < kHardwareProfileCount ? "the keyboard gets the key's own function"
+                                                         : "kept in the file, never sent to the keyboard";
+    std::cerr << fmt::format("tarvolinctl: warning: {}: {} key index 0x{:03X} ({}): unknown assignment type {}; {}\n",
+                             path, where, u.index, EntryName(u.index, languageIndex), u.type, effect);
+  }
+  return unknown.size();
+}
+
 // Validates `path` as the import does; on failure the reason is on stderr and the
-// exit status set.
-bool Check(const std::string& path, CliContext& ctx) {
+// exit status set. Warnings (entries of unknown type) do not fail the check.
+bool Check(const std::string& path, CliContext& ctx, std::size_t& warnings) {
   if (!CheckInputFile(ctx, path)) return false;
   CheckEvents events;
   switch (CheckDocumentFile(path, events)) {
-    case kDocCheckOk: return true;
+    case kDocCheckOk: warnings = WarnUnknownTypes(path); return true;
     case kDocCheckCannotOpen: Fail(ctx, fmt::format("cannot open {}", path)); break;
     case kDocCheckNoMemory: Fail(ctx, fmt::format("not enough memory to read {}", path)); break;
     default:
@@ -163,11 +194,16 @@ void RunNew(const std::string& path, bool force, CliContext& ctx) {
 }
 
 void RunCheck(const std::string& path, CliContext& ctx) {
-  if (Check(path, ctx)) std::cout << path << ": valid configuration file\n";
+  std::size_t warnings = 0;
+  if (!Check(path, ctx, warnings)) return;
+  std::cout << path << ": valid configuration file";
+  if (warnings != 0) std::cout << fmt::format(", {} entr{} of unknown type", warnings, warnings == 1 ? "y" : "ies");
+  std::cout << '\n';
 }
 
 void RunShow(const std::string& path, CliContext& ctx) {
-  if (!Check(path, ctx)) return;
+  std::size_t warnings = 0;
+  if (!Check(path, ctx, warnings)) return;
   Document d;
   if (ReadDocumentFile(path, d) != 1) return Fail(ctx, fmt::format("cannot read {}", path));
   const int languageIndex = GetLanguageIndex();

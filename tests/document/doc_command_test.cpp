@@ -85,6 +85,48 @@ TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
   EXPECT_EQ(RunCtl(home_, {"doc", "check"}).exit, 2);
 }
 
+TEST_F(DocCommandTest, CheckWarnsAboutEntriesOfUnknownType) {
+  // A damaged file whose checksum still holds: entries of types no editor writes.
+  Document d = NewDocumentValue();
+  struct Case {
+    int table;
+    int index;
+    std::uint16_t type;
+    const char* warning;
+  };
+  const std::vector<Case> cases = {
+      {0, 0x01E, 0x0900, "profile 0 key index 0x01E (A): unknown assignment type 2304; the keyboard gets the key's own "
+                         "function"},
+      {2, 0x10A, 9, "profile 2 key index 0x10A (G2, second set): unknown assignment type 9;"},
+      {3, 0x1FF, 0xFFFF, "table 3 key index 0x1FF (unused index): unknown assignment type 65535; kept in the file, "
+                         "never sent to the keyboard"},
+  };
+  for (const Case& c : cases) KeyAssignmentAt(d, c.table, c.index)->type = c.type;
+  const auto path = File("unknown.tvl");
+  ASSERT_EQ(WriteDocumentFile(d, path), 1);
+
+  for (const char* command : {"check", "show"}) {
+    const test::ChildResult run = RunCtl(home_, {"doc", command, path});
+    EXPECT_EQ(run.exit, 0) << command << '\n' << run.out;
+    for (const Case& c : cases) {
+      EXPECT_NE(run.out.find(std::string("warning: ") + path + ": " + c.warning), std::string::npos)
+          << command << '\n' << run.out;
+    }
+  }
+  EXPECT_NE(RunCtl(home_, {"doc", "check", path}).out.find("valid configuration file, 3 entries of unknown type"),
+            std::string::npos);
+  // Warnings stay off stdout, so the JSON of show still parses.
+  const test::ChildResult json = RunCtl(home_, {"doc", "show", "--json", path}, true);
+  ASSERT_EQ(json.exit, 0);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["assignments"].size(), cases.size());
+  // A sound file has no warning.
+  const auto good = File("good.tvl");
+  ASSERT_EQ(NewDocument(good), 1);
+  const test::ChildResult clean = RunCtl(home_, {"doc", "check", good});
+  EXPECT_EQ(clean.exit, 0);
+  EXPECT_EQ(clean.out.find("warning"), std::string::npos) << clean.out;
+}
+
 TEST_F(DocCommandTest, ShowEscapesControlCharactersOfNamesAndTexts) {
   Document d = NewDocumentValue();
   d.macros = {test::MakeMacro(5, u"Evil\x1B]0;owned\x07\u009B2J", 1)};

@@ -194,6 +194,8 @@ TEST_F(MacroAreaTest, HostileImagesAreRefusedWhole) {
       {"101 macros", [](Image& i) { PutU16LE(i, 4, 101); }},
       {"count larger than the offsets fit", [](Image& i) { PutU16LE(i, 4, 20); }},
       {"offset beyond the total", [](Image& i) { PutU16LE(i, 16, 0xFFF0); }},
+      {"offset into the header", [](Image& i) { PutU16LE(i, 16, 8); }},
+      {"offset into the offset table", [](Image& i) { PutU16LE(i, 18, 18); }},
       {"block header cut by the total", [](Image& i) { PutU16LE(i, 18, static_cast<std::uint16_t>(i.size() - 2)); }},
       {"2001 actions", [](Image& i) { PutU16LE(i, 20, 2001); }},
       {"actions past the total", [](Image& i) { PutU16LE(i, 20, 40); }},
@@ -214,6 +216,42 @@ TEST_F(MacroAreaTest, HostileImagesAreRefusedWhole) {
   std::vector<MacroRecord> out;
   EXPECT_EQ(DecodeMacroArea(longer, out, 0), 1);
   EXPECT_EQ(out.size(), 2u);
+}
+
+TEST_F(MacroAreaTest, BlockInsideTheHeaderIsRefused) {
+  // One macro whose block offset (8) points at the header's reserved bytes, where
+  // they read as 0 actions, cycles 0 and a name of two zero units.
+  Image image = {0xAA, 0x55, 18, 0, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 8, 0};
+  std::vector<MacroRecord> out;
+  EXPECT_EQ(DecodeMacroArea(image, out, 0), 0);
+  // The same block past the offset table decodes.
+  image.insert(image.end(), {0, 0, 0, 2, 0, 0, 0, 0});
+  PutU16LE(image, 2, static_cast<std::uint16_t>(image.size()));
+  PutU16LE(image, 16, 18);
+  EXPECT_EQ(DecodeMacroArea(image, out, 0), 1);
+}
+
+TEST_F(MacroAreaTest, MacrosWithoutANameAreNamedAlikeOnEveryPath) {
+  // A block without a name, one whose name is only zero units, one whose name
+  // starts with one, and a real name; with and without the names flag.
+  const std::vector<std::u16string> stored = {u"", std::u16string(2, u'\0'), std::u16string(u"\0x", 2), u"mine"};
+  const std::vector<std::u16string> expected = {u"Macro1", u"Macro2", u"Macro3", u"mine"};
+  for (const int flag : {0, 1}) {
+    std::vector<MacroRecord> macros;
+    for (const auto& name : stored) macros.push_back(Macro(1, name, {{0, 0x1E, 0}}));
+    Image image = Encode(macros, true);
+    PutU16LE(image, 6, static_cast<std::uint16_t>(flag));
+    std::vector<MacroRecord> out;
+    ASSERT_EQ(DecodeMacroArea(image, out, 0), 1) << flag;
+    ASSERT_EQ(out.size(), expected.size());
+    for (std::size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i].name, expected[i]) << flag << ' ' << i;
+    // Encoding what was read, with or without names, reads back the same names.
+    for (const bool withNames : {false, true}) {
+      std::vector<MacroRecord> again;
+      ASSERT_EQ(DecodeMacroArea(Encode(out, withNames), again, 0), 1);
+      for (std::size_t i = 0; i + 1 < out.size(); ++i) EXPECT_EQ(again[i].name, out[i].name) << withNames << ' ' << i;
+    }
+  }
 }
 
 }  // namespace

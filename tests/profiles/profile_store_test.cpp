@@ -202,7 +202,7 @@ namespace {
 
 // Found by the read-back fuzzer: a macro name holding a zero did not survive the
 // profile file, which ends names at their first zero.
-TEST(DocumentFromKeyboardImages, MacroNamesEndAtTheirFirstZeroAsInTheProfileFile) {
+TEST(DocumentFromKeyboardImages, MacroNamesEndAtTheirFirstZeroAndAnEmptyOneIsNamedAsWithout) {
   KeyboardImages images;
   images.pages.fill(BuiltInFactoryKeyMap());
   images.macroArea = {0xAA, 0x55, 0x22, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00,
@@ -211,7 +211,9 @@ TEST(DocumentFromKeyboardImages, MacroNamesEndAtTheirFirstZeroAsInTheProfileFile
   Document doc;
   ASSERT_EQ(DocumentFromKeyboardImages(images, BuiltInFactoryKeyMap(), 0, doc), 1);
   ASSERT_EQ(doc.macros.size(), 1u);
-  EXPECT_EQ(doc.macros[0].name, u"");
+  // The name starts with a zero unit: empty in the file form, so it gets the
+  // generated name a block without a name gets, and keeps it through the file.
+  EXPECT_EQ(doc.macros[0].name, u"Macro1");
   EXPECT_EQ(doc.macros[0].actions.size(), 2u);
   std::vector<std::uint8_t> bytes;
   ASSERT_EQ(EncodeDocument(doc, bytes), 1);

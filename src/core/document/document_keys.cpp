@@ -112,4 +112,15 @@ bool MacroUsedByKeys(const Document& document, std::uint32_t macroId) {
   });
 }
 
+std::vector<UnknownTypeEntry> UnknownTypeEntries(const Document& document) {
+  std::vector<UnknownTypeEntry> found;
+  for (int t = 0; t < kKeyTableCount; ++t) {
+    for (int i = 0; i < kEntriesPerTable; ++i) {
+      const KeyAssignment* e = KeyAssignmentAt(document, t, i);
+      if (e && e->type >= kAssignmentTypeCount) found.push_back({t, i, e->type});
+    }
+  }
+  return found;
+}
+
 }  // namespace tarvolin

@@ -63,4 +63,14 @@ int ReplaceMacroList(Document& document, std::vector<MacroRecord> newList);
 // (the editor asks before deleting such a macro).
 bool MacroUsedByKeys(const Document& document, std::uint32_t macroId);
 
+// An entry whose type is none of 0..8: a damaged or foreign file. The keyboard
+// gets the key's factory function for it (as for type 0); the editor cannot show it.
+struct UnknownTypeEntry {
+  int table = 0;
+  int index = 0;
+  std::uint16_t type = 0;
+};
+// Every such entry of the four tables, in table and index order.
+std::vector<UnknownTypeEntry> UnknownTypeEntries(const Document& document);
+
 }  // namespace tarvolin

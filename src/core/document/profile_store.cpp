@@ -1,6 +1,5 @@
 #include "core/document/profile_store.h"
 
-#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -61,9 +60,6 @@ int DocumentFromKeyboardImages(const KeyboardImages& images, const KeyMapPageByt
       DecodeKeyMapPage(images.pages[static_cast<std::size_t>(t)], factory, table);
     }
     if (!images.macroArea.empty() && DecodeMacroArea(images.macroArea, doc.macros, languageIndex) != 1) return 0;
-    // The file form ends a name at its first zero: keep exactly what the profile
-    // file will hold.
-    for (auto& m : doc.macros) m.name.resize(std::min(m.name.size(), m.name.find(u'\0')));
     out = std::move(doc);
     return 1;
   } catch (const std::bad_alloc&) {

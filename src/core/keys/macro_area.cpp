@@ -119,13 +119,16 @@ namespace {
 
 // One block of the image, bounded by the image's stated total.
 // `prefix` names a macro the image carries no name for.
-bool DecodeBlock(Bytes area, std::size_t i, const std::string& prefix, MacroRecord& m) {
+bool DecodeBlock(Bytes area, std::size_t i, std::size_t count, const std::string& prefix, MacroRecord& m) {
   const auto offset = GetU16LE(area, kMacroAreaHeaderSize + 2 * i);
   if (!offset) return false;
   const auto actionCount = GetU16LE(area, *offset);
   const auto cycles = GetU8(area, *offset + 2);
   const auto nameLength = GetU8(area, *offset + 3);
   if (!actionCount || !cycles || !nameLength || *actionCount > kMaxMacroActions) return false;
+  // A block inside the header or the offset table would decode bytes that are not a
+  // macro, and its encoded form would differ from what was read.
+  if (*offset < kMacroAreaHeaderSize + 2 * count) return false;
   const std::size_t actionsAt = *offset + kMacroBlockHeaderSize;
   const std::size_t nameAt = actionsAt + kMacroAreaActionSize * *actionCount;
   if (!Fits(area.size(), actionsAt, nameAt - actionsAt + 2 * std::size_t{*nameLength})) return false;
@@ -141,12 +144,12 @@ bool DecodeBlock(Bytes area, std::size_t i, const std::string& prefix, MacroReco
     m.actions.push_back({static_cast<std::uint32_t>((w & kDelayMask) * kMacroDelayStep), KeyCodeOfKeyMapEntry(entry),
                          (w & kPressBit) != 0 ? kMacroPress : kMacroRelease});
   }
-  if (*nameLength != 0) {
-    for (std::size_t c = 0; c < *nameLength; ++c) m.name.push_back(static_cast<char16_t>(*GetU16LE(area, nameAt + 2 * c)));
-    m.name = CutMacroName(m.name);
-  } else {
-    m.name = CutMacroName(Utf16OfUtf8(prefix + std::to_string(i + 1)));
-  }
+  for (std::size_t c = 0; c < *nameLength; ++c) m.name.push_back(static_cast<char16_t>(*GetU16LE(area, nameAt + 2 * c)));
+  // A name that is empty once cut at its first zero unit is no name: it gets the
+  // same generated name as a block without one, so encoding the record again
+  // (where it would have no name) decodes to the same name.
+  m.name = CutMacroName(m.name);
+  if (m.name.empty()) m.name = CutMacroName(Utf16OfUtf8(prefix + std::to_string(i + 1)));
   return true;
 }
 
@@ -162,7 +165,7 @@ int Decode(Bytes image, std::vector<MacroRecord>& records, int languageIndex) {
   const std::string prefix = n == 0 ? std::string() : LoadLangText("MACRO_NEW_PREFIX", languageIndex);
   std::vector<MacroRecord> decoded(n);
   for (std::size_t i = 0; i < n; ++i) {
-    if (!DecodeBlock(area, i, prefix, decoded[i])) return 0;
+    if (!DecodeBlock(area, i, n, prefix, decoded[i])) return 0;
   }
   records = std::move(decoded);
   return 1;

@@ -52,11 +52,13 @@ struct MacroAreaHeader {
 bool ReadMacroAreaHeader(Bytes image, MacroAreaHeader& header);
 
 // Turns an image read from the keyboard into records: identifiers 1..n in list
-// order, isNew 0, names from the image or "MACRO_NEW_PREFIX" + (i + 1) in the given
-// language when the image carries none. The image is outside input: every count,
-// offset and length is checked against the image and its stated total; anything
-// out of bounds, more than 100 macros or more than 2000 actions in a macro makes
-// the whole decode fail with 0 and leaves `records` untouched. Returns 1 on success.
+// order, isNew 0, names from the image (cut at their first zero unit) or
+// "MACRO_NEW_PREFIX" + (i + 1) in the given language when the image carries none or
+// the cut name is empty. The image is outside input: every count, offset and length
+// is checked against the image and its stated total; a block offset inside the
+// header or the offset table, anything out of bounds, more than 100 macros or more
+// than 2000 actions in a macro makes the whole decode fail with 0 and leaves
+// `records` untouched. Returns 1 on success.
 int DecodeMacroArea(Bytes image, std::vector<MacroRecord>& records, int languageIndex);
 
 }  // namespace tarvolin
