@@ -9,6 +9,7 @@
 #include "core/device/device_link.h"
 #include "fake_keyboard.h"
 #include "support/temp_dir.h"
+#include "support/wait_state.h"
 
 namespace tarvolin::test {
 namespace {
@@ -348,7 +349,8 @@ TEST_F(ProtocolTest, LateReplyIsNotTakenAsTheNextCommandsAnswer) {
   std::array<std::uint8_t, kInfoSize> info{};
   ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
   EXPECT_EQ(info[0], 0x11);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // The answer to the retry came after the late one and still waits, readable.
+  ASSERT_TRUE(WaitUntil([&] { return kbd->ReadyReplies() == 1; }));
   std::array<std::uint8_t, kFrameDataSize> params{};
   ASSERT_EQ(DevReadParams(*link, params, 56, 0), DEV_OK);
   EXPECT_EQ(params[0], 0x22);
