@@ -230,12 +230,31 @@ int VirtualKeyboard::Read(Endpoint& endpoint, MutableBytes buf, int timeoutMs) {
       if (now >= deadline) return -1;
       wake = wake ? std::min(*wake, deadline) : deadline;
     }
+    ++waitingReads_;
     if (wake) {
       changed_.wait_until(lock, *wake);
     } else {
       changed_.wait(lock);
     }
+    --waitingReads_;
   }
+}
+
+int VirtualKeyboard::WaitingReads() const {
+  std::lock_guard lock(mutex_);
+  return waitingReads_;
+}
+
+std::size_t VirtualKeyboard::ReadableReports(std::size_t collection) const {
+  std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  std::size_t n = 0;
+  for (const auto& weak : endpoints_) {
+    const auto ep = weak.lock();
+    if (!ep || ep->collection != collection) continue;
+    for (const auto& queued : ep->queue) n += queued.visibleAt <= now ? 1 : 0;
+  }
+  return n;
 }
 
 void VirtualKeyboard::Abort(Endpoint& endpoint) {

@@ -82,6 +82,11 @@ class VirtualKeyboard {
   // Ends the endpoint's blocked and future transfers with failure.
   void Abort(Endpoint& endpoint);
 
+  // Reads now waiting for a report, and reports of the collection that a read
+  // would take at once: states a caller (a test) can wait for instead of sleeping.
+  int WaitingReads() const;
+  std::size_t ReadableReports(std::size_t collection) const;
+
  private:
   using Clock = std::chrono::steady_clock;
   void Queue(std::size_t collection, Bytes report, Clock::time_point visibleAt);
@@ -98,6 +103,7 @@ class VirtualKeyboard {
   bool present_ = true;
   std::uint64_t generation_ = 1;
   std::uint64_t frames_ = 0;
+  int waitingReads_ = 0;
   std::chrono::microseconds latency_{0};
   Clock::time_point busyUntil_{};
   Clock::time_point lastReply_{};

@@ -84,7 +84,11 @@ class FakeBackend : public HidBackend {
     }
     return std::make_unique<FakeChannel>(kbd_, *it);
   }
-  bool StillPresent(const std::string& /*path*/) override { return kbd_->Present(); }
+  bool StillPresent(const std::string& /*path*/) override {
+    std::lock_guard lock(kbd_->mutex_);
+    ++kbd_->presenceChecks_;
+    return kbd_->present_;
+  }
 
  private:
   std::shared_ptr<FakeKeyboard> kbd_;
@@ -159,6 +163,23 @@ int FakeKeyboard::EnumerateCount() const {
   return enumerateCount_;
 }
 
+int FakeKeyboard::PresenceCheckCount() const {
+  std::lock_guard lock(mutex_);
+  return presenceChecks_;
+}
+
+int FakeKeyboard::WaitingReads(bool consumer) const {
+  std::lock_guard lock(mutex_);
+  return waitingReads_[consumer ? 1 : 0];
+}
+
+std::size_t FakeKeyboard::ReadyReplies() const {
+  std::lock_guard lock(mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  return static_cast<std::size_t>(std::count_if(
+      replies_.begin(), replies_.end(), [&](const Pending& p) { return p.readyAt <= now; }));
+}
+
 void FakeKeyboard::PushConsumerReport(std::vector<std::uint8_t> report) {
   std::lock_guard lock(mutex_);
   consumer_.push_back({std::move(report), std::chrono::steady_clock::now()});
@@ -213,7 +234,9 @@ int FakeKeyboard::OnRead(bool consumer, std::span<std::uint8_t> buf, int timeout
     if (timeoutMs != kInfiniteTimeout && now >= deadline) return -1;
     auto wakeAt = timeoutMs == kInfiniteTimeout ? now + std::chrono::hours(1) : deadline;
     if (!queue.empty()) wakeAt = std::min(wakeAt, queue.front().readyAt);
+    ++waitingReads_[consumer ? 1 : 0];
     changed_.wait_until(lock, wakeAt);
+    --waitingReads_[consumer ? 1 : 0];
   }
 }
 

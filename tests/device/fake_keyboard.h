@@ -58,6 +58,11 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   void ClearWritten();
   int OpenCount() const;
   int EnumerateCount() const;
+  int PresenceCheckCount() const;  // StillPresent calls
+  // Reads now waiting for a report of that collection, and command replies that a
+  // read would take at once: states a test waits for instead of sleeping.
+  int WaitingReads(bool consumer) const;
+  std::size_t ReadyReplies() const;
 
   // Consumer-control input reports for the consumer collection's readers.
   void PushConsumerReport(std::vector<std::uint8_t> report);
@@ -85,6 +90,8 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   bool openFails_ = false;
   int enumerateCount_ = 0;
   int openCount_ = 0;
+  int presenceChecks_ = 0;
+  int waitingReads_[2] = {0, 0};  // command, consumer
   bool present_ = true;
   std::vector<Frame> written_;
   std::map<int, FakeStep> steps_;

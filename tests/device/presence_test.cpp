@@ -8,21 +8,13 @@
 #include "core/device/consumer_listener.h"
 #include "core/device/presence_watch.h"
 #include "fake_link_test.h"
+#include "support/wait_state.h"
 
 namespace tarvolin::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
-  const auto end = Clock::now() + timeout;
-  while (!done()) {
-    if (Clock::now() > end) return false;
-    std::this_thread::sleep_for(2ms);
-  }
-  return true;
-}
 
 class PresenceTest : public FakeLinkTest {};
 
@@ -43,7 +35,8 @@ TEST_F(PresenceTest, UnplugIsSeenQuicklyAndReplugReadsTheKeyboardAgain) {
   PresenceWatch watch(*link, events);
   watch.Start();
   ASSERT_TRUE(events.WaitFor("show"));
-  std::this_thread::sleep_for(50ms);
+  // Connected and polling: the watch has asked once whether the keyboard is there.
+  ASSERT_TRUE(WaitUntil([&] { return kbd->PresenceCheckCount() >= 1; }));
 
   const auto unplugged = Clock::now();
   kbd->SetPresent(false);
@@ -172,8 +165,7 @@ TEST_F(ListenerTest, StopEndsABlockedRead) {
   auto backend = kbd->MakeBackend();
   ConsumerListener listener(*backend, events);
   listener.Start();
-  ASSERT_TRUE(WaitUntil([&] { return kbd->OpenCount() >= 1; }));
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(WaitUntil([&] { return kbd->WaitingReads(true) == 1; }));
   const auto stopping = Clock::now();
   listener.Stop();
   EXPECT_LT(Clock::now() - stopping, 500ms);
@@ -183,11 +175,13 @@ TEST_F(ListenerTest, ListensAgainAfterReplug) {
   auto backend = kbd->MakeBackend();
   ConsumerListener listener(*backend, events, Observer());
   listener.Start();
-  ASSERT_TRUE(WaitUntil([&] { return kbd->OpenCount() >= 1; }));
+  ASSERT_TRUE(WaitUntil([&] { return kbd->WaitingReads(true) == 1; }));
+  const int listings = kbd->EnumerateCount();
   kbd->SetPresent(false);
-  std::this_thread::sleep_for(50ms);
+  // The listener has seen the unplug once it lists the devices again (and finds none).
+  ASSERT_TRUE(WaitUntil([&] { return kbd->EnumerateCount() > listings; }));
   kbd->SetPresent(true);
-  ASSERT_TRUE(WaitUntil([&] { return kbd->OpenCount() >= 2; }, 5s));
+  ASSERT_TRUE(WaitUntil([&] { return kbd->OpenCount() >= 2; }));
   kbd->PushConsumerReport({3, 0x01, 0x04});
   ASSERT_TRUE(events.WaitFor("lighting"));
 }

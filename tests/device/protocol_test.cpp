@@ -12,6 +12,7 @@
 #include "core/device/device_link.h"
 #include "fake_keyboard.h"
 #include "support/temp_dir.h"
+#include "support/wait_state.h"
 
 namespace tarvolin::test {
 namespace {
@@ -48,18 +49,17 @@ TEST(DeviceFrameTest, ReadInfoFrameHeaderAndChecksum) {
   EXPECT_EQ(FrameChecksum(f.bytes), 0x0033);
 }
 
-TEST(DeviceFrameTest, ChecksumCoversBytes3To63AndWrapsAt16Bits) {
-  // 61 bytes of 0xFF sum to 15555 (0x3CC3); the report id and checksum bytes are
-  // not part of it; data bytes are.
+TEST(DeviceFrameTest, ChecksumCoversBytes3To63) {
+  // The largest possible sum, 61 bytes of 0xFF = 15555 (0x3CC3), fits the 16-bit
+  // field whole; the report id and checksum bytes are not part of it; data bytes are.
   std::vector<std::uint8_t> data(56, 0xFF);
   const DeviceFrame f = MakeDeviceFrame(0xFF, 0xFF, 0xFFFF, data);
   EXPECT_EQ(f.bytes[7], 0x00);
-  EXPECT_EQ(FrameChecksum(f.bytes), (0xFF * 60) & 0xFFFF);
-  EXPECT_EQ(f.bytes[1] | f.bytes[2] << 8, (0xFF * 60) & 0xFFFF);
-  // The sum of more than 257 bytes of 0xFF exceeds 16 bits; the frame never holds
-  // that many, so wrap is checked on a span directly.
-  std::vector<std::uint8_t> big(64, 0xFF);
-  EXPECT_EQ(FrameChecksum(big), (0xFF * 61) & 0xFFFF);
+  EXPECT_EQ(FrameChecksum(f.bytes), 0xFF * 60);
+  EXPECT_EQ(f.bytes[1] | f.bytes[2] << 8, 0xFF * 60);
+  // Bytes past the frame's 64 are not summed.
+  std::vector<std::uint8_t> longer(100, 0xFF);
+  EXPECT_EQ(FrameChecksum(longer), 0xFF * 61);
 }
 
 TEST(DeviceFrameTest, BootFrameCarriesNoChecksum) {
@@ -222,6 +222,40 @@ TEST_F(ProtocolTest, StreamBeyondTheOffsetFieldIsRefused) {
   EXPECT_EQ(kbd->WrittenCount(), 0u);
 }
 
+// The 16-bit offset field is what wraps: a stream whose last chunk starts at
+// 0xFFF0 (1170 * 56) still goes out in order, one byte more would start a chunk
+// at 0x10028 and overwrite the area's beginning; a bank address stops at 0xFFFF.
+TEST_F(ProtocolTest, OffsetFieldEdgesAreSentWholeOrRefused) {
+  constexpr std::size_t kLastFittingStream = 1171 * 56;  // last chunk at 0xFFF0
+  struct Case {
+    std::size_t n;
+    int expected;
+  };
+  for (const Case c : {Case{kLastFittingStream, DEV_OK}, Case{kLastFittingStream + 1, DEV_BAD_ARGUMENT}}) {
+    kbd->ClearWritten();
+    std::vector<std::uint8_t> stream(c.n, 0x5A);
+    ASSERT_EQ(DevWriteMacroArea(*link, stream), c.expected) << c.n;
+    const auto frames = kbd->Written();
+    if (c.expected != DEV_OK) {
+      EXPECT_TRUE(frames.empty()) << c.n;
+      continue;
+    }
+    ASSERT_EQ(frames.size(), 1171u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      ASSERT_EQ(Offset(frames[i]), static_cast<int>(i * 56)) << "frame " << i;
+    }
+    EXPECT_EQ(Offset(frames.back()), 0xFFF0);
+  }
+  std::array<std::uint8_t, kFrameDataSize> dst{};
+  kbd->ClearWritten();
+  ASSERT_EQ(DevReadBank(*link, dst, 1, 255, 255), DEV_OK);
+  EXPECT_EQ(Offset(kbd->Written().at(0)), 0xFFFF);
+  kbd->ClearWritten();
+  EXPECT_EQ(DevReadBank(*link, dst, 1, 256, 255), DEV_BAD_ARGUMENT);
+  EXPECT_EQ(DevWriteBank(*link, std::vector<std::uint8_t>{1}, 256, 255), DEV_BAD_ARGUMENT);
+  EXPECT_EQ(kbd->WrittenCount(), 0u);
+}
+
 TEST_F(ProtocolTest, BankAddressIsBankTimes256PlusOffset) {
   std::array<std::uint8_t, kFrameDataSize> got{};
   ASSERT_EQ(DevReadBank(*link, got, 54, 162, 2), DEV_OK);
@@ -332,7 +366,8 @@ TEST_F(ProtocolTest, LateReplyIsNotTakenAsTheNextCommandsAnswer) {
   std::array<std::uint8_t, kInfoSize> info{};
   ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
   EXPECT_EQ(info[0], 0x11);
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  // The answer to the retry came after the late one and still waits, readable.
+  ASSERT_TRUE(WaitUntil([&] { return kbd->ReadyReplies() == 1; }));
   std::array<std::uint8_t, kFrameDataSize> params{};
   ASSERT_EQ(DevReadParams(*link, params, 56, 0), DEV_OK);
   EXPECT_EQ(params[0], 0x22);

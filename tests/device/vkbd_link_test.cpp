@@ -11,7 +11,9 @@
 #include "core/device/device_info.h"
 #include "core/device/presence_watch.h"
 #include "recording_events.h"
+#include "support/wait_state.h"
 #include "vkbd/emulate_backend.h"
+#include "vkbd/vkbd_descriptor.h"
 
 namespace tarvolin::test {
 namespace {
@@ -175,7 +177,9 @@ TEST_F(VkbdLinkTest, LateReplyDoesNotShiftLaterAnswers) {
   std::array<std::uint8_t, kInfoSize> info{};
   ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
   EXPECT_EQ(info, kb->Model().Snapshot().info);
-  std::this_thread::sleep_for(200ms);
+  // The answer to the retry followed the late one and waits, readable, for the next
+  // exchange to skip it.
+  ASSERT_TRUE(WaitUntil([&] { return kb->ReadableReports(vkbd::kConfigCollection) == 1; }));
   std::array<std::uint8_t, kFrameDataSize> params{};
   ASSERT_EQ(DevReadParams(*link, params, 42, 0), DEV_OK);
   const auto area = kb->Model().Snapshot().params;
@@ -210,8 +214,8 @@ TEST_F(VkbdLinkTest, BootCommandIsWrittenAndNeverAnswered) {
 TEST_F(VkbdLinkTest, PresenceWatchFollowsUnplugAndPlug) {
   PresenceWatch watch(*link, events);
   watch.Start();
+  // "show" is the last step of connecting: from here the watch only polls.
   ASSERT_TRUE(events.WaitFor("show"));
-  std::this_thread::sleep_for(30ms);
   const auto unplugged = Clock::now();
   kb->Unplug();
   ASSERT_TRUE(events.WaitFor("gone"));
@@ -239,7 +243,8 @@ TEST_F(VkbdLinkTest, StoppingTheWatchReleasesAThreadWaitingOnTheKeyboard) {
   kb->AddFault(Fault("noreply:1000"));
   PresenceWatch watch(*link, events);
   watch.Start();
-  std::this_thread::sleep_for(100ms);
+  // The probe's frame went unanswered and the watch waits for its reply.
+  ASSERT_TRUE(WaitUntil([&] { return kb->FramesReceived() >= 1 && kb->WaitingReads() == 1; }));
   const auto stopping = Clock::now();
   watch.Stop();
   EXPECT_LT(Clock::now() - stopping, 500ms);

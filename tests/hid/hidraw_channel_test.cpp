@@ -8,10 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <thread>
 #include <vector>
+
+#include "support/wait_state.h"
 
 namespace tarvolin {
 namespace {
@@ -116,12 +119,15 @@ TEST(HidrawChannel, AbortWakesABlockedReadAndStaysFinal) {
   auto [channel, peer] = MakePair(true, {4});
   int result = 0;
   Clock::time_point endedAt{};
+  std::atomic<pid_t> readerId{0};
   std::thread reader([&] {
+    readerId = test::CurrentThreadId();
     Vec buf(64);
     result = channel->Read(buf, kInfiniteTimeout);
     endedAt = Clock::now();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(test::WaitUntil([&] { return readerId != 0; }));
+  ASSERT_TRUE(test::WaitUntilSleepsInPoll(readerId));
   const auto abortAt = Clock::now();
   channel->Abort();
   reader.join();
@@ -139,8 +145,10 @@ TEST(HidrawChannel, AbortWakesABlockedReadAndStaysFinal) {
 
 TEST(HidrawChannel, HangUpIsLoss) {
   auto [channel, peer] = MakePair(true, {4});
+  const pid_t readerId = test::CurrentThreadId();
   std::thread unplug([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Hang up only once the read below is blocked in poll.
+    EXPECT_TRUE(test::WaitUntilSleepsInPoll(readerId));
     peer.Reset();
   });
   Vec buf(64);

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "core/device/hid/transport.h"
 #include "core/device/protocol.h"
 #include "core/platform/unique_fd.h"
+#include "support/wait_state.h"
 #include "vkbd/firmware_memory.h"
 #include "vkbd/vkbd_descriptor.h"
 
@@ -32,23 +34,27 @@ long long MsSince(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
 }
 
-// A read with no time-out that blocks on the channel: after settleMs, `wake` runs
-// (an abort, an unplug); gives the read's result and how long after `wake` began
+// A read with no time-out that blocks on the channel: once the reader sleeps in
+// poll, `wake` runs (an abort, an unplug); gives the read's result and how long after `wake` began
 // the read returned.
 struct BlockedRead {
   int result = 0;
   long long msAfterWake = 0;
 };
 
-BlockedRead ReadBlockedUntil(HidChannel& channel, int settleMs, const std::function<void()>& wake) {
+BlockedRead ReadBlockedUntil(HidChannel& channel, const std::function<void()>& wake) {
   BlockedRead read;
   Clock::time_point returned;
+  std::atomic<pid_t> readerId{0};
   std::thread reader([&] {
+    readerId = test::CurrentThreadId();
     Vec buf(64);
     read.result = channel.Read(buf, kInfiniteTimeout);
     returned = Clock::now();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
+  const bool blocked = test::WaitUntil([&] { return readerId != 0; }) &&
+                       test::WaitUntilSleepsInPoll(readerId);
+  EXPECT_TRUE(blocked) << "the read never blocked";
   const auto wakeAt = Clock::now();
   wake();
   reader.join();
@@ -242,7 +248,7 @@ TEST_F(KernelHidraw, ReadTimesOutAfter300Ms) {
 TEST_F(KernelHidraw, AbortWakesABlockedRead) {
   auto channel = OpenPath(configPath_);
   ASSERT_NE(channel, nullptr);
-  const auto read = ReadBlockedUntil(*channel, 100, [&] { channel->Abort(); });
+  const auto read = ReadBlockedUntil(*channel, [&] { channel->Abort(); });
   EXPECT_EQ(read.result, -1);
   EXPECT_LT(read.msAfterWake, 500);
 }
@@ -289,7 +295,7 @@ TEST_F(KernelHidraw, UnplugIsSeenAtOnce) {
   auto channel = OpenPath(configPath_);
   ASSERT_NE(channel, nullptr);
   std::string answer;
-  const auto read = ReadBlockedUntil(*channel, 50, [&] { answer = gDevice->Command("unplug"); });
+  const auto read = ReadBlockedUntil(*channel, [&] { answer = gDevice->Command("unplug"); });
   ASSERT_EQ(answer, "ok");
   EXPECT_EQ(read.result, -1);
   const auto took = read.msAfterWake;

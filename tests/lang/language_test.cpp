@@ -1,15 +1,22 @@
 #include "core/lang/language.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
 #include "core/common/core_events.h"
 #include "core/platform/app_paths.h"
+#include "core/platform/atomic_file.h"
+#include "core/platform/utf_text.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -140,6 +147,113 @@ TEST_F(LanguageTest, MissingLanguageFileGivesErrorText) {
   std::filesystem::remove(program_ / "Lang0804.ini");
   EXPECT_EQ(LoadLangText("MAIN_CAPTION", 1), "#Error");
   EXPECT_EQ(LoadLightText("Usb", 1), "#Error");
+}
+
+timespec ModificationTime(const std::filesystem::path& p) {
+  struct stat st {};
+  EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+  return st.st_mtim;
+}
+
+void SetModificationTime(const std::filesystem::path& p, timespec mtime) {
+  const timespec times[2] = {{0, UTIME_OMIT}, mtime};
+  ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << p;
+}
+
+// Each way a language file can change is seen by the next lookup: the size, the
+// modification time alone, the file alone (replaced by rename with the same size
+// and time), its removal; encodings, quotes and the cut hold as before.
+TEST_F(LanguageTest, LookupAfterTheFileChangesSeesTheNewText) {
+  const auto file = program_ / "Lang0409.ini";
+  enum class How { kInPlace, kInPlaceLater, kRenamedSameTime, kRemoved };
+  struct Step {
+    How how;
+    std::string bytes;
+    std::string expected;
+  };
+  const Step steps[] = {
+      {How::kInPlace, "[TEXT]\nMAIN_CAPTION=Board\n", "Board"},
+      {How::kInPlaceLater, "[TEXT]\nMAIN_CAPTION=Bored\n", "Bored"},
+      {How::kRenamedSameTime, "[TEXT]\nMAIN_CAPTION=Beard\n", "Beard"},
+      {How::kInPlace, "\xFF\xFE" + Utf8ToUtf16Le("[TEXT]\r\nMAIN_CAPTION=' Key '\r\n"), " Key "},
+      {How::kRemoved, "", "#Error"},
+      {How::kInPlace, "[TEXT]\nMAIN_CAPTION=\"" + std::string(300, 'x') + "\"\n",
+       std::string(259, 'x')},
+  };
+  ASSERT_EQ(LoadLangText("MAIN_CAPTION", 0), "Keyboard");
+  for (const Step& step : steps) {
+    switch (step.how) {
+      case How::kInPlace:
+        test::WriteFile(file, step.bytes);
+        break;
+      case How::kInPlaceLater: {
+        const auto before = ModificationTime(file);
+        test::WriteFile(file, step.bytes);
+        SetModificationTime(file, {before.tv_sec + 5, before.tv_nsec});
+        break;
+      }
+      case How::kRenamedSameTime: {
+        const auto before = ModificationTime(file);
+        ASSERT_TRUE(WriteFileAtomically(file.string(), step.bytes));
+        SetModificationTime(file, before);
+        break;
+      }
+      case How::kRemoved:
+        std::filesystem::remove(file);
+        break;
+    }
+    EXPECT_EQ(LoadLangText("MAIN_CAPTION", 0), step.expected) << step.bytes;
+    EXPECT_EQ(LoadLightText("Usb", 0), "#Error") << step.bytes;
+  }
+}
+
+// Lookups of an unchanged file are answered from memory: a same-size rewrite in
+// place that keeps the old modification time (which only a deliberate utimensat
+// does) goes unseen until the time moves.
+TEST_F(LanguageTest, LookupsOfAnUnchangedFileReadItOnce) {
+  const auto file = program_ / "Lang0409.ini";
+  test::WriteFile(file, "[TEXT]\nA=first\n");
+  ASSERT_EQ(LoadLangText("A", 0), "first");
+  const auto read = ModificationTime(file);
+  test::WriteFile(file, "[TEXT]\nA=other\n");
+  SetModificationTime(file, read);
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(LoadLangText("A", 0), "first") << i;
+  SetModificationTime(file, {read.tv_sec + 1, read.tv_nsec});
+  EXPECT_EQ(LoadLangText("A", 0), "other");
+}
+
+// Lookups from several threads while the file is replaced again and again each
+// see one whole version of it, never a missing or mixed text.
+TEST_F(LanguageTest, LookupsWhileTheFileIsReplacedAreSafe) {
+  const auto file = (program_ / "Lang0409.ini").string();
+  const std::string versions[2] = {"[TEXT]\nMAIN_CAPTION=one\n[LIGHT]\nUsb=1\n",
+                                   "[TEXT]\nMAIN_CAPTION=two two\n[LIGHT]\nUsb=2\n"};
+  ASSERT_TRUE(WriteFileAtomically(file, versions[0]));
+  std::atomic<bool> done{false};
+  std::atomic<int> bad{0};
+  std::atomic<int> lookups{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        const auto caption = LoadLangText("MAIN_CAPTION", 0);
+        const auto usb = LoadLightText("Usb", 0);
+        if (caption != "one" && caption != "two two") bad.fetch_add(1);
+        if (usb != "1" && usb != "2") bad.fetch_add(1);
+        lookups.fetch_add(1);
+      }
+    });
+  }
+  bool written = true;
+  for (int i = 1; i <= 101 && written; ++i) written = WriteFileAtomically(file, versions[i % 2]);
+  // Readers keep going until every one has looked up against the last version too.
+  const int seen = lookups.load();
+  while (lookups.load() < seen + 3) std::this_thread::yield();
+  done.store(true);
+  for (auto& reader : readers) reader.join();
+  ASSERT_TRUE(written);
+  EXPECT_EQ(bad.load(), 0);
+  EXPECT_EQ(LoadLangText("MAIN_CAPTION", 0), "two two");
 }
 
 TEST(NotifyLanguageTest, SendsClampedIndex) {

@@ -6,6 +6,7 @@
 #include "core/common/hex.h"
 #include "frame_builder.h"
 #include "support/temp_dir.h"
+#include "support/wait_state.h"
 #include "vkbd/emulate_backend.h"
 #include "vkbd/state_file.h"
 #include "vkbd/vkbd_descriptor.h"
@@ -91,7 +92,7 @@ TEST(EmulateBackend, UnplugAndPlugSeenByPresenceAndTransfers) {
     std::array<std::uint8_t, 64> r{};
     EXPECT_EQ(rig.config->Read(r, kInfiniteTimeout), -1);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(test::WaitUntil([&] { return rig.keyboard->WaitingReads() == 1; }));
   rig.keyboard->Unplug();
   reader.join();  // the blocked read ends with the unplug
   EXPECT_FALSE(rig.backend->StillPresent(kConfigPath));
@@ -119,7 +120,7 @@ TEST(EmulateBackend, AbortEndsBlockedReadAndLaterTransfers) {
     std::array<std::uint8_t, 64> r{};
     EXPECT_EQ(rig.config->Read(r, kInfiniteTimeout), -1);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(test::WaitUntil([&] { return rig.keyboard->WaitingReads() == 1; }));
   rig.config->Abort();
   reader.join();
   EXPECT_FALSE(rig.config->Write(HandFrame(1, 0, 0), 100));

@@ -15,6 +15,7 @@
 #include "core/device/hid/vkbd_client.h"
 #include "frame_builder.h"
 #include "support/temp_dir.h"
+#include "support/wait_state.h"
 #include "vkbd/ctl_client.h"
 #include "vkbd/emulate_backend.h"
 #include "vkbd/vkbd_server.h"
@@ -116,7 +117,8 @@ TEST(SocketBackend, UnplugAndPlugThroughCtl) {
     std::array<std::uint8_t, 64> r{};
     EXPECT_EQ(config->Read(r, kInfiniteTimeout), -1);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The server reads for the client: wait until that read is blocked on the keyboard.
+  EXPECT_TRUE(test::WaitUntil([&] { return rig.keyboard->WaitingReads() == 1; }));
   EXPECT_TRUE(rig.Ctl("unplug"));
   reader.join();
   EXPECT_FALSE(rig.backend->StillPresent(rig.configPath));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/common/core_events.h"
+#include "core/lang/language_file_cache.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/private_profile.h"
 #include "core/platform/system_language.h"
@@ -31,8 +32,8 @@ int ClampIndex(int languageIndex) {
 }
 
 std::string LoadSectionText(const char* section, std::string_view key, int languageIndex) {
-  return ReadPrivateProfileString(section, key, kMissingText, kProfileBufferShort,
-                                  LanguageFilePath(languageIndex));
+  const auto text = CachedLanguageFileText(LanguageFilePath(languageIndex));
+  return ProfileStringFromText(text.get(), section, key, kMissingText, kProfileBufferShort);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // Language choice and text lookup. Texts come from the language file
 // "Lang%04X.ini" in the program folder, sections TEXT, LIGHT and MODE; a missing
-// key or file gives "#Error", a key with an empty value gives "". Nothing is
-// cached: every lookup reads the file and every GetLanguageIndex the settings key,
-// so lookups may run on any thread.
+// key or file gives "#Error", a key with an empty value gives "". A file is kept
+// in memory and read again when it changes (language_file_cache.h); every
+// GetLanguageIndex reads the settings key. Lookups may run on any thread.
 #include <array>
 #include <cstdint>
 #include <optional>

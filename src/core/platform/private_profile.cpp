@@ -37,10 +37,19 @@ std::string ReadPrivateProfileString(std::string_view section, std::string_view 
                                      std::string_view defaultValue, std::size_t capacity,
                                      const std::string& path) {
   if (capacity == 0) return {};
+  const auto bytes = ReadWholeFile(path);
+  if (!bytes) return ProfileStringFromText(nullptr, section, key, defaultValue, capacity);
+  const auto ini = DecodeIniBytes(*bytes);
+  return ProfileStringFromText(&ini.text, section, key, defaultValue, capacity);
+}
+
+std::string ProfileStringFromText(const std::string* text, std::string_view section,
+                                  std::string_view key, std::string_view defaultValue,
+                                  std::size_t capacity) {
+  if (capacity == 0) return {};
   std::string result(defaultValue);
-  if (const auto bytes = ReadWholeFile(path)) {
-    const auto ini = DecodeIniBytes(*bytes);
-    if (auto value = FindIniValue(ini.text, section, key)) result = WithoutEnclosingQuotes(*value);
+  if (text) {
+    if (auto value = FindIniValue(*text, section, key)) result = WithoutEnclosingQuotes(*value);
   }
   result.resize(Utf8PrefixBytes(result, capacity - 1));
   return result;

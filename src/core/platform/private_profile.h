@@ -23,6 +23,12 @@ std::string ReadPrivateProfileString(std::string_view section, std::string_view 
                                      std::string_view defaultValue, std::size_t capacity,
                                      const std::string& path);
 
+// The same lookup over a file's text already read and decoded (DecodeIniBytes);
+// a null `text` stands for a missing file.
+std::string ProfileStringFromText(const std::string* text, std::string_view section,
+                                  std::string_view key, std::string_view defaultValue,
+                                  std::size_t capacity);
+
 // Sets one key, adding the section or key when missing; every other line, the
 // file's encoding and its line endings stay as they were. The file is replaced
 // atomically. False (file unchanged) when the file cannot be read or written or
