@@ -17,8 +17,9 @@ void LayoutDialogButton(CBaseDialog& dialog, CPngButton& button, std::string_vie
   const ImageSheet* normal = dialog.Sheet(sheets.normal);
   const ImageSheet* over = sheets.over.isEmpty() ? normal : dialog.Sheet(sheets.over);
   const ImageSheet* down = sheets.down.isEmpty() ? over : dialog.Sheet(sheets.down);
+  const ImageSheet* disabled = sheets.disabled.isEmpty() ? down : dialog.Sheet(sheets.disabled);
   LayoutImageButton(button, dialog.SkinIniPath().toStdString(), kLayoutSection, layoutKey, normal, over, down,
-                    down, over);
+                    disabled, over);
 }
 
 CPngButton::TextStyle DialogCaptionStyle(int points) {

@@ -15,7 +15,8 @@ namespace tarvolin::ui {
 struct DialogSheets {
   QString normal;
   QString over;
-  QString down;  // also the disabled picture
+  QString down;
+  QString disabled;  // empty: the down picture
 };
 
 // A new image button on `dialog` carrying control id `id`.

@@ -22,7 +22,7 @@ namespace tarvolin::ui {
 namespace {
 
 const DialogSheets kSheets = {QStringLiteral("Profile_normal.jpg"), QStringLiteral("Profile_over.jpg"),
-                              QStringLiteral("Profile_down.jpg")};
+                              QStringLiteral("Profile_down.jpg"), QStringLiteral("Profile_disable.jpg")};
 
 // The list's columns: the check box, the file's title, its folder.
 constexpr int kColumnActive = 0;
@@ -55,6 +55,8 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   list_->setStyleSheet(SkinControlStyleSheet());
   list_->setRootIsDecorated(false);
   list_->setAllColumnsShowFocus(true);
+  // A long folder keeps its end, the part that tells folders apart.
+  list_->setTextElideMode(Qt::ElideLeft);
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list_->setColumnCount(3);

@@ -36,7 +36,8 @@ UpdateDialog::UpdateDialog(UpdateDialogContext context, QWidget* parent)
   setModal(true);
   path_ = new QLabel(this);
   SetControlId(path_, kIdUpdatePath);
-  path_->setStyleSheet(QStringLiteral("color: #dfe3e8; padding-left: 8px; padding-right: 8px;"));
+  path_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
+  path_->setContentsMargins(8, 0, 8, 0);
   path_->setTextFormat(Qt::PlainText);
   update_ = MakeDialogButton(*this, kIdUpdateStart);
   cancel_ = MakeDialogButton(*this, kIdUpdateCancel);
@@ -81,7 +82,7 @@ void UpdateDialog::LoadTexts(int languageIndex) {
 void UpdateDialog::ShowUpdater(QString path) {
   updater_ = std::move(path);
   // A long path keeps its end, where the program's name is.
-  path_->setText(path_->fontMetrics().elidedText(updater_, Qt::ElideLeft, std::max(0, path_->width() - 16)));
+  path_->setText(path_->fontMetrics().elidedText(updater_, Qt::ElideLeft, path_->contentsRect().width()));
   path_->setToolTip(updater_);
 }
 

@@ -297,7 +297,8 @@ SkinWindow ProfileWindow() {
   w.mask = "Profile_mask.bmp";
   w.sheets = {{"Profile_normal.jpg", SheetRole::kNormal},
               {"Profile_over.jpg", SheetRole::kOver},
-              {"Profile_down.jpg", SheetRole::kDown}};
+              {"Profile_down.jpg", SheetRole::kDown},
+              {"Profile_disable.jpg", SheetRole::kDisabled}};
   auto& it = w.items;
   it.push_back(Field("PROGRAM_LIST", QRect(20, 54, 480, 200), Kind::kList));
   it.push_back(Button("FUNC_ADD", QRect(20, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_ADD"));
