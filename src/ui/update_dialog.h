@@ -9,8 +9,8 @@
 
 #include <functional>
 
-#include "core/app/app_paths.h"
-#include "core/app/core_events.h"
+#include "core/platform/app_paths.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 #include "ui/dialog_buttons.h"
 #include "ui/file_chooser.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "profiles/profile_test_support.h"
 #include "support/temp_dir.h"
 #include "ui/control_ids.h"
