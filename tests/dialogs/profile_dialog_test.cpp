@@ -138,6 +138,34 @@ TEST_F(ProfileDialogTest, TickingTheSecondRowAndOkSwitchesTheKeyboardAndReloadsT
   for (const char* name : {"PROFILE01", "PROFILE02", "PROFILE03"}) EXPECT_EQ(Setting(name), listed);
 }
 
+TEST_F(ProfileDialogTest, ATickedRowBeyondTheHardwareProfilesChangesNothingOnTheKeyboard) {
+  // The keyboard has three profiles; a listed file's row number is no profile.
+  vkbd::FactoryOptions options;
+  options.activeProfile = 2;
+  Connect(options);
+  auto d = Open();
+  files.answers = {QString::fromStdString((dir / "fourth.tvl").string())};
+  Click(*d, ui::kIdProfileLoad);
+  d->List().topLevelItem(3)->setCheckState(0, Qt::Checked);
+  ClearFrames();
+  Click(*d, ui::kIdProfileApply);
+  EXPECT_EQ(KeyboardProfile(), 2);
+  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_EQ(Setting("PROFILE00"), "4");
+  EXPECT_EQ(Setting("PROFILE04"), dir.path().string() + "/fourth.tvl");
+}
+
+TEST_F(ProfileDialogTest, TheHelpKeyOpensHelpInTheDialogsLanguage) {
+  Connect();
+  std::vector<int> helped;
+  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 1; },
+                                           [&](int language) { helped.push_back(language); }});
+  d.Initialise();
+  d.show();
+  QTest::keyClick(&d, Qt::Key_F1);
+  EXPECT_EQ(helped, (std::vector<int>{1}));
+}
+
 TEST_F(ProfileDialogTest, AProfileSwitchWhileOpenTicksTheNewRow) {
   Connect();
   auto d = Open();
