@@ -227,7 +227,7 @@ void ProfileDialog::Apply() {
   context_.host.DisableApply();
 }
 
-bool ProfileDialog::CloseIfOpen() {
+bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {
   if (IsOpen()) reject();
   return true;
 }

@@ -17,6 +17,7 @@
 #include "core/document/profile_host.h"
 #include "ui/dialog_buttons.h"
 #include "ui/file_chooser.h"
+#include "ui/sub_dialogs.h"
 #include "widgets/base_dialog.h"
 
 namespace tarvolin::ui {
@@ -39,24 +40,24 @@ struct ProfileDialogContext {
   std::function<void(int)> openHelp;     // the help key; may be empty
 };
 
-class ProfileDialog : public CBaseDialog {
+class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   Q_OBJECT
 
  public:
   explicit ProfileDialog(ProfileDialogContext context, QWidget* parent = nullptr);
 
   // Initialise, then run modally until OK or Cancel.
-  void Open();
+  void Open() override;
   // Skin, layout, texts, the three rows; counts as opened.
   void Initialise();
-  bool IsOpen() const { return openCount_ > 0; }
+  bool IsOpen() const override { return openCount_ > 0; }
   // Closes it as Cancel does when it is open (keyboard gone, exit). Never refuses.
-  bool CloseIfOpen();
+  bool CloseIfOpen(CloseMode mode) override;
   // The pending flag: the dialog's Apply button is enabled.
-  bool HasPendingChanges() const;
+  bool HasPendingChanges() const override;
   // The keyboard switched to `index` while the dialog is open: tick that row only
   // and disable Apply.
-  void Select(int index);
+  void Select(int index) override;
   // The Apply command (1012).
   void Apply();
 

@@ -139,7 +139,7 @@ void UpdateDialog::Backup() {
   Say(SaveDocument(path->toStdString(), true) == 1 ? "UPDATE_BACKUP_OK" : "UPDATE_BACKUP_FAILED");
 }
 
-bool UpdateDialog::CloseIfOpen() {
+bool UpdateDialog::CloseIfOpen(CloseMode /*mode*/) {
   if (open_) reject();
   return true;
 }

@@ -14,6 +14,7 @@
 #include "core/device/device_link.h"
 #include "ui/dialog_buttons.h"
 #include "ui/file_chooser.h"
+#include "ui/sub_dialogs.h"
 #include "widgets/base_dialog.h"
 
 namespace tarvolin::ui {
@@ -33,16 +34,16 @@ struct UpdateDialogContext {
   std::function<int()> languageIndex;
 };
 
-class UpdateDialog : public CBaseDialog {
+class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
   Q_OBJECT
 
  public:
   explicit UpdateDialog(UpdateDialogContext context, QWidget* parent = nullptr);
 
-  void Open();        // Initialise, then run modally
+  void Open() override;  // Initialise, then run modally
   void Initialise();  // skin, layout, texts, the chosen program shown
   bool IsOpen() const { return open_; }
-  bool CloseIfOpen();  // as Cancel; never refuses
+  bool CloseIfOpen(CloseMode mode) override;  // as Cancel; never refuses
 
   const QString& UpdaterPath() const { return updater_; }
 

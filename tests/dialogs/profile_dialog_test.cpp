@@ -223,12 +223,12 @@ TEST_F(ProfileDialogTest, CloseIfOpenClosesAsCancelWithoutApplying) {
   auto d = Open();
   d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
   ClearFrames();
-  EXPECT_TRUE(d->CloseIfOpen());
+  EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kAsk));
   EXPECT_FALSE(d->IsOpen());
   EXPECT_FALSE(d->isVisible());
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(Setting("PROFILE00"), "(none)");
-  EXPECT_TRUE(d->CloseIfOpen());  // closed already: nothing to do
+  EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kForce));  // closed already: nothing to do
 }
 
 }  // namespace

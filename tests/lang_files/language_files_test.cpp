@@ -37,7 +37,7 @@ const std::vector<std::string> kTextVocabulary = {
     "MAIN_PROMPT_INPORT", "MAIN_SWITCH_COLOR_TEXT", "MAIN_SWITCH_FUNCTION_TEXT",
     "MAIN_DEFAULT_MATRIX_PROMPT", "PROFILE_1", "PROFILE_2", "PROFILE_3", "PROFILE_MACRO",
     "PROFILE_DEFAULT", "PROFILE_OK", "PROFILE_CANCLE", "PROFILE_APPLY", "MENU_1", "MENU_2", "MENU_3",
-    "MENU_4", "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "LANG_ABOUT_TITLE",
+    "MENU_4", "MENU_5", "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "LANG_ABOUT_TITLE",
     "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK", "MACRO_EDIT_TISHI", "SINGLE_KEY",
     "MULTI_MEDIA", "FUNCTION_KEY", "KEY_SETTING_TISHI", "MACRO_SETTING", "A_RECORD", "MACRO_OK",
     "MACRO_CANCLE", "IDS_MACRO_KB_KEY", "IDS_MACRO_MOU_KEY", "MACRO_CYCLES", "RECORD_DELAY",
@@ -61,7 +61,7 @@ const std::vector<std::string> kLightVocabulary = {"Usb",   "Deng", "Light", "FX
 // message boxes and questions, and constants named k...Key.
 std::set<std::string> ScanSourceForKeys() {
   static const std::regex kLookup(
-      R"re((?:LoadLangText|MessageBox|AskYesNo|Tell\(events,)\s*\(?\s*"([A-Z][A-Z0-9_]+)"\s*[,)])re");
+      R"re((?:LangText|MessageBox|AskYesNo|Say|Tell\(events,)\s*\(?\s*"([A-Z][A-Z0-9_]+)"\s*[,)])re");
   static const std::regex kConstant(R"re(\bk\w*Key\s*=\s*"([A-Z][A-Z0-9_]+)")re");
   std::set<std::string> keys;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SourceDir() / "src")) {
