@@ -10,14 +10,20 @@
 #include "core/app/app_state.h"
 #include "core/device/consumer_listener.h"
 #include "core/device/presence_watch.h"
+#include "core/lang/language.h"
+#include "core/platform/app_paths.h"
 #include "ui/core_events_bridge.h"
+#include "ui/file_chooser.h"
+#include "ui/help.h"
 #include "ui/instance_server.h"
 #include "ui/main_window.h"
+#include "ui/profile_dialog.h"
 #include "ui/session_away.h"
 #include "ui/session_watch.h"
 #include "ui/stop_signals.h"
 #include "ui/ui_options.h"
 #include "ui/ui_thread.h"
+#include "ui/update_dialog.h"
 #include "vkbd/emulate_backend.h"
 
 namespace tarvolin::ui {
@@ -51,6 +57,12 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
     QCoreApplication::quit();
   };
   MainWindow window(link, std::move(hooks));
+  FileChooser files;
+  const AppPaths& paths = GetAppPaths();
+  ProfileDialog profiles({link, window, window, paths, files, GetLanguageIndex, OpenHelp}, &window);
+  UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
+  window.SetProfileManager(&profiles);
+  window.SetUpdateDialog(&update);
   UiThread thread(&window);
   uiThread = &thread;
   CoreEventsBridge bridge(window, thread);
@@ -72,6 +84,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   });
 
   QApplication::exec();
+  window.SetProfileManager(nullptr);
+  window.SetUpdateDialog(nullptr);
 
   thread.Close();
   watch.Stop();

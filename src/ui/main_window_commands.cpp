@@ -173,7 +173,7 @@ void MainWindow::PopUpFileMenu() {
   const struct {
     int command;
     const char* textKey;
-  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
+  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
   for (const auto& item : items) {
     menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); });
   }

@@ -37,7 +37,7 @@ const std::vector<std::string> kTextVocabulary = {
     "MAIN_PROMPT_INPORT", "MAIN_SWITCH_COLOR_TEXT", "MAIN_SWITCH_FUNCTION_TEXT",
     "MAIN_DEFAULT_MATRIX_PROMPT", "PROFILE_1", "PROFILE_2", "PROFILE_3", "PROFILE_MACRO",
     "PROFILE_DEFAULT", "PROFILE_OK", "PROFILE_CANCLE", "PROFILE_APPLY", "MENU_1", "MENU_2", "MENU_3",
-    "MENU_4", "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "LANG_ABOUT_TITLE",
+    "MENU_4", "MENU_5", "KEYBOARD_TRAY_DESC", "MENU_11", "MENU_22", "MENU_33", "LANG_ABOUT_TITLE",
     "GUANYU_JIESHAO", "GUANYU_BANQUAN", "LANG_ABOUT_OK", "MACRO_EDIT_TISHI", "SINGLE_KEY",
     "MULTI_MEDIA", "FUNCTION_KEY", "KEY_SETTING_TISHI", "MACRO_SETTING", "A_RECORD", "MACRO_OK",
     "MACRO_CANCLE", "IDS_MACRO_KB_KEY", "IDS_MACRO_MOU_KEY", "MACRO_CYCLES", "RECORD_DELAY",
@@ -136,11 +136,29 @@ TEST_F(LanguageFiles, TheTwoLanguagesDiffer) {
 TEST_F(LanguageFiles, FormatTextsCarryTheConversionTheirCallersFillIn) {
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"UNKNOWN_KEY", "%03X"}, {"PROFILE_FORMAT_ERROR", "%s"},
-      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}};
+      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"}};
   for (const auto& [key, conversion] : formats) {
     for (int language : {kEnglish, kChinese}) {
       EXPECT_NE(LoadLangText(key, language).find(conversion), std::string::npos) << key << " " << language;
     }
+  }
+}
+
+TEST_F(LanguageFiles, TheDialogsKeepTheOriginalChineseWords) {
+  // The profile manager's columns and buttons and the update dialog's captions and
+  // messages were fixed Chinese words; the Chinese file keeps them as they were,
+  // blanks included.
+  const std::vector<std::pair<std::string, std::string>> originals = {
+      {"PROFILE_DLG_ACTIVE", "激活"}, {"PROFILE_DLG_NAME", "名称"}, {"PROFILE_DLG_PATH", "路径"},
+      {"PROFILE_DLG_LOAD", "载入"}, {"PROFILE_DLG_ADD", "添加"}, {"PROFILE_DLG_DELETE", "删除"},
+      {"PROFILE_DLG_OK", "确定"}, {"PROFILE_DLG_CANCEL", "取消"}, {"PROFILE_DLG_APPLY", "应用"},
+      {"UPDATE_DLG_UPDATE", "更新"}, {"UPDATE_DLG_CANCEL", "取消更新"}, {"UPDATE_DLG_OPEN", "Open"},
+      {"UPDATE_DLG_BACKUP", "备份"}, {"UPDATE_NO_FILE", "请选择正确的更新文件! "},
+      {"UPDATE_NO_BOOT", "无法进入Boot模式! "}, {"UPDATE_CANNOT_RUN", "无法执行更新文件! "},
+      {"UPDATE_BACKUP_OK", "备份成功!"}, {"UPDATE_BACKUP_FAILED", "备份失败,请重新备份!"}};
+  for (const auto& [key, text] : originals) {
+    EXPECT_EQ(LoadLangText(key, kChinese), text) << key;
+    EXPECT_NE(LoadLangText(key, kEnglish), kMissingText) << key;
   }
 }
 

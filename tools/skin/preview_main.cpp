@@ -157,7 +157,8 @@ QWidget* MakeControl(CBaseDialog& dialog, const SkinWindow& w, const SkinItem& i
       t->setStyleSheet(SkinControlStyleSheet());
       t->setRootIsDecorated(false);
       if (w.ini == "Profile.ini") {
-        t->setHeaderLabels({"激活", "名称", "路径"});
+        t->setHeaderLabels({Text("TEXT:PROFILE_DLG_ACTIVE", o.lang), Text("TEXT:PROFILE_DLG_NAME", o.lang),
+                            Text("TEXT:PROFILE_DLG_PATH", o.lang)});
         for (int i = 0; i < 3; ++i) {
           auto* row = new QTreeWidgetItem(t, {QString(), QString("$Profile0"), QString("~/.local/share/NB6402/")});
           row->setCheckState(0, i == 0 ? Qt::Checked : Qt::Unchecked);

@@ -291,21 +291,22 @@ SkinWindow CompositeWindow() {
 SkinWindow ProfileWindow() {
   SkinWindow w;
   w.ini = "Profile.ini";
-  w.title = "TEXT:PROFILE_TIP";
+  w.title = "TEXT:PROFILE_DLG_TITLE";
   w.size = QSize(520, 320);
   w.background = "Profile_bg.jpg";
   w.mask = "Profile_mask.bmp";
   w.sheets = {{"Profile_normal.jpg", SheetRole::kNormal},
               {"Profile_over.jpg", SheetRole::kOver},
-              {"Profile_down.jpg", SheetRole::kDown}};
+              {"Profile_down.jpg", SheetRole::kDown},
+              {"Profile_disable.jpg", SheetRole::kDisabled}};
   auto& it = w.items;
   it.push_back(Field("PROGRAM_LIST", QRect(20, 54, 480, 200), Kind::kList));
-  it.push_back(Button("FUNC_ADD", QRect(20, 270, 84, 32), Look::kTextButton, {}, "添加"));
-  it.push_back(Button("FUNC_LOAD", QRect(110, 270, 84, 32), Look::kTextButton, {}, "载入"));
-  it.push_back(Button("FUNC_DELETE", QRect(200, 270, 84, 32), Look::kTextButton, {}, "删除"));
-  it.push_back(Button("CONTROL_OK", QRect(300, 270, 64, 32), Look::kTextButton, {}, "确定"));
-  it.push_back(Button("CONTROL_CANCEL", QRect(368, 270, 64, 32), Look::kTextButton, {}, "取消"));
-  it.push_back(Button("CONTROL2_APPLY", QRect(436, 270, 64, 32), Look::kTextButton, {}, "应用"));
+  it.push_back(Button("FUNC_ADD", QRect(20, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_ADD"));
+  it.push_back(Button("FUNC_LOAD", QRect(110, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_LOAD"));
+  it.push_back(Button("FUNC_DELETE", QRect(200, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_DELETE"));
+  it.push_back(Button("CONTROL_OK", QRect(300, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_OK"));
+  it.push_back(Button("CONTROL_CANCEL", QRect(368, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_CANCEL"));
+  it.push_back(Button("CONTROL2_APPLY", QRect(436, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_APPLY"));
   return w;
 }
 
@@ -314,7 +315,7 @@ SkinWindow ProfileWindow() {
 SkinWindow UpdateWindow() {
   SkinWindow w;
   w.ini = "UpdateDlg.ini";
-  w.title = "更新";
+  w.title = "TEXT:UPDATE_DLG_TITLE";
   w.size = QSize(440, 200);
   w.background = "update_bg.jpg";
   w.mask = "update_mask.bmp";
@@ -322,10 +323,10 @@ SkinWindow UpdateWindow() {
   auto& it = w.items;
   it.push_back(Item("CONTROL_UPStatic", QRect(20, 62, 306, 28), Look::kField, Kind::kStatic));
   it.push_back(Hidden("CONTROL_UPCombox", QRect(20, 98, 306, 28), Kind::kCombo));
-  it.push_back(Button("CONTROL_OPENButton", QRect(334, 60, 86, 32), Look::kTextButton, {}, "Open"));
-  it.push_back(Button("CONTROL_UPButton", QRect(20, 144, 124, 36), Look::kTextButton, {}, "更新"));
-  it.push_back(Button("CONTROL_BACKUPButton", QRect(158, 144, 124, 36), Look::kTextButton, {}, "备份"));
-  it.push_back(Button("CONTROL_CUPButton", QRect(296, 144, 124, 36), Look::kTextButton, {}, "取消更新"));
+  it.push_back(Button("CONTROL_OPENButton", QRect(334, 60, 86, 32), Look::kTextButton, {}, "TEXT:UPDATE_DLG_OPEN"));
+  it.push_back(Button("CONTROL_UPButton", QRect(20, 144, 124, 36), Look::kTextButton, {}, "TEXT:UPDATE_DLG_UPDATE"));
+  it.push_back(Button("CONTROL_BACKUPButton", QRect(158, 144, 124, 36), Look::kTextButton, {}, "TEXT:UPDATE_DLG_BACKUP"));
+  it.push_back(Button("CONTROL_CUPButton", QRect(296, 144, 124, 36), Look::kTextButton, {}, "TEXT:UPDATE_DLG_CANCEL"));
   return w;
 }
 

@@ -1,0 +1,38 @@
+#include "ui/dialog_buttons.h"
+
+#include "ui/control_ids.h"
+#include "widgets/skin_layout.h"
+
+namespace tarvolin::ui {
+
+CPngButton* MakeDialogButton(CBaseDialog& dialog, int id) {
+  auto* button = new CPngButton(&dialog);
+  SetControlId(button, id);
+  button->SetTextStyle(DialogCaptionStyle(10));
+  return button;
+}
+
+void LayoutDialogButton(CBaseDialog& dialog, CPngButton& button, std::string_view layoutKey,
+                        const DialogSheets& sheets) {
+  const ImageSheet* normal = dialog.Sheet(sheets.normal);
+  const ImageSheet* over = sheets.over.isEmpty() ? normal : dialog.Sheet(sheets.over);
+  const ImageSheet* down = sheets.down.isEmpty() ? over : dialog.Sheet(sheets.down);
+  const ImageSheet* disabled = sheets.disabled.isEmpty() ? down : dialog.Sheet(sheets.disabled);
+  LayoutImageButton(button, dialog.SkinIniPath().toStdString(), kLayoutSection, layoutKey, normal, over, down,
+                    disabled, over);
+}
+
+CPngButton::TextStyle DialogCaptionStyle(int points) {
+  CPngButton::TextStyle s;
+  s.showText = true;
+  s.pointSize = points;
+  s.face = QStringLiteral("Arial Unicode MS");
+  s.normal = QColor(255, 255, 255);
+  s.over = QColor(255, 130, 0);
+  s.down = QColor(255, 155, 4);
+  s.disabled = QColor(127, 127, 127);
+  s.selected = QColor(0, 100, 255);
+  return s;
+}
+
+}  // namespace tarvolin::ui

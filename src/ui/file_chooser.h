@@ -1,0 +1,30 @@
+#pragma once
+// The open and save dialogs of the profile manager and the update dialog, behind
+// an interface so that tests answer them instead of a user.
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace tarvolin::ui {
+
+struct FileQuestion {
+  QString startPath;      // folder, or folder + proposed file name
+  QString filter;         // Qt filter text: "(*.tvl) (*.tvl);;(*.*) (*)"
+  QString defaultSuffix;  // added to a name typed without one ("tvl")
+  bool executablesOnly = false;  // list only files that may be run (and folders)
+};
+
+class FileChooser {
+ public:
+  virtual ~FileChooser() = default;
+  // The chosen path; nothing when the user cancels. Save asks before overwriting.
+  virtual std::optional<QString> OpenFile(QWidget* owner, const FileQuestion& question);
+  virtual std::optional<QString> SaveFile(QWidget* owner, const FileQuestion& question);
+};
+
+// The configuration files, "(*.tvl)|*.tvl|(*.*)|*.*" of the original.
+inline const QString kConfigFileFilter = QStringLiteral("(*.tvl) (*.tvl);;(*.*) (*)");
+
+}  // namespace tarvolin::ui

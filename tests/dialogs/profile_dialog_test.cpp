@@ -1,0 +1,235 @@
+// The profile manager against the virtual keyboard: its rows, the tick of the
+// active profile, Add, Load, Delete, Apply and OK.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+#include <memory>
+
+#include "core/app/app_settings.h"
+#include "core/device/connection.h"
+#include "core/device/device_info.h"
+#include "core/lang/language.h"
+#include "dialogs/dialog_fixture.h"
+#include "support/child_process.h"
+#include "ui/profile_dialog.h"
+
+namespace tarvolin {
+namespace {
+
+using test::DialogTest;
+using ui::ProfileDialog;
+
+class ProfileDialogTest : public DialogTest {
+ protected:
+  std::unique_ptr<ProfileDialog> Open(int language = 0) {
+    auto d = std::make_unique<ProfileDialog>(
+        ui::ProfileDialogContext{*link, events, host, paths, files, [language] { return language; }, {}});
+    d->Initialise();
+    d->show();
+    return d;
+  }
+  static std::vector<bool> Ticks(ProfileDialog& d) {
+    std::vector<bool> ticks;
+    for (int r = 0; r < d.List().topLevelItemCount(); ++r)
+      ticks.push_back(d.List().topLevelItem(r)->checkState(0) == Qt::Checked);
+    return ticks;
+  }
+  static bool ApplyEnabled(ProfileDialog& d) { return Control(d, ui::kIdProfileApply)->isEnabled(); }
+  static void SelectRow(ProfileDialog& d, int row) {
+    d.List().clearSelection();
+    d.List().topLevelItem(row)->setSelected(true);
+  }
+  static std::string Setting(const char* name) { return GetProfileString(kProfilesSection, name, "(none)"); }
+  int KeyboardProfile() { return Memory().info[kInfoActiveProfileOffset]; }
+};
+
+TEST_F(ProfileDialogTest, ThreeRowsOfTheProfileFileWithTheActiveOneTicked) {
+  for (int active : {0, 1, 2}) {
+    SCOPED_TRACE(active);
+    vkbd::FactoryOptions options;
+    options.activeProfile = active;
+    Connect(options);
+    auto d = Open();
+    ASSERT_EQ(d->List().topLevelItemCount(), 3);
+    std::vector<bool> expected(3, false);
+    expected[active] = true;
+    EXPECT_EQ(Ticks(*d), expected);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(d->List().topLevelItem(r)->text(1), "$Profile0");
+      EXPECT_EQ(d->List().topLevelItem(r)->text(2).toStdString(), paths.dataFolder);
+    }
+    EXPECT_FALSE(ApplyEnabled(*d));
+    EXPECT_TRUE(d->IsOpen());
+  }
+}
+
+TEST_F(ProfileDialogTest, WithoutAKeyboardNoRowIsTicked) {
+  Connect();
+  keyboard->Unplug();
+  OnConnectionChanged(*link, events, false);
+  auto d = Open();
+  EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, false, false}));
+}
+
+TEST_F(ProfileDialogTest, ColumnsAndCaptionsComeFromTheLanguageFile) {
+  Connect();
+  const struct {
+    int language;
+    std::vector<QString> columns;
+    QString add, ok;
+  } cases[] = {{0, {"Active", "Name", "Folder"}, "Add", "OK"}, {1, {"激活", "名称", "路径"}, "添加", "确定"}};
+  for (const auto& c : cases) {
+    auto d = Open(c.language);
+    for (int col = 0; col < 3; ++col) EXPECT_EQ(d->List().headerItem()->text(col), c.columns[col]);
+    EXPECT_EQ(d->List().header()->sectionSize(0), 60);
+    EXPECT_EQ(d->List().header()->sectionSize(1), 120);
+    EXPECT_EQ(Control(*d, ui::kIdProfileAdd)->text(), c.add);
+    EXPECT_EQ(Control(*d, ui::kIdOk)->text(), c.ok);
+  }
+}
+
+TEST_F(ProfileDialogTest, DeletingEveryRowAndApplyingListsNothingAndKeepsTheActiveProfile) {
+  vkbd::FactoryOptions options;
+  options.activeProfile = 1;
+  Connect(options);
+  auto d = Open();
+  for (int n = 3; n > 0; --n) {
+    SelectRow(*d, n - 1);
+    Click(*d, ui::kIdProfileDelete);
+  }
+  ASSERT_EQ(d->List().topLevelItemCount(), 0);
+  EXPECT_TRUE(ApplyEnabled(*d));
+  ClearFrames();
+  Click(*d, ui::kIdProfileApply);
+  EXPECT_EQ(Setting("PROFILE00"), "0");
+  EXPECT_EQ(KeyboardProfile(), 1);
+  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_FALSE(ApplyEnabled(*d));
+  EXPECT_GE(host.menus, 1);
+  // Deleting takes rows off the list only.
+  EXPECT_TRUE(std::filesystem::exists(ProfilePath()));
+}
+
+TEST_F(ProfileDialogTest, TickingTheSecondRowAndOkSwitchesTheKeyboardAndReloadsTheDocument) {
+  Connect();
+  AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);  // an edit not applied
+  host.pending = true;
+  auto d = Open();
+  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, true, false}));
+  EXPECT_TRUE(d->HasPendingChanges());
+  Click(*d, ui::kIdOk);
+  EXPECT_FALSE(d->IsOpen());
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_EQ(KeyboardProfile(), 1);
+  EXPECT_EQ(GetActiveProfile(*link), 1);
+  // The working document is the keyboard's again, as the profile file holds it.
+  EXPECT_EQ(WorkingBytes(), FileBytes(ProfilePath()));
+  {
+    std::scoped_lock lock(DocumentLock());
+    EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x01E))->type, kAssignDefault);
+  }
+  EXPECT_FALSE(host.pending);
+  EXPECT_GE(host.menus, 1);
+  const std::string listed = paths.dataFolder + "$Profile0.tvl";
+  EXPECT_EQ(Setting("PROFILE00"), "3");
+  for (const char* name : {"PROFILE01", "PROFILE02", "PROFILE03"}) EXPECT_EQ(Setting(name), listed);
+}
+
+TEST_F(ProfileDialogTest, ATickedRowBeyondTheHardwareProfilesChangesNothingOnTheKeyboard) {
+  // The keyboard has three profiles; a listed file's row number is no profile.
+  vkbd::FactoryOptions options;
+  options.activeProfile = 2;
+  Connect(options);
+  auto d = Open();
+  files.answers = {QString::fromStdString((dir / "fourth.tvl").string())};
+  Click(*d, ui::kIdProfileLoad);
+  d->List().topLevelItem(3)->setCheckState(0, Qt::Checked);
+  ClearFrames();
+  Click(*d, ui::kIdProfileApply);
+  EXPECT_EQ(KeyboardProfile(), 2);
+  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_EQ(Setting("PROFILE00"), "4");
+  EXPECT_EQ(Setting("PROFILE04"), dir.path().string() + "/fourth.tvl");
+}
+
+TEST_F(ProfileDialogTest, TheHelpKeyOpensHelpInTheDialogsLanguage) {
+  Connect();
+  std::vector<int> helped;
+  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 1; },
+                                           [&](int language) { helped.push_back(language); }});
+  d.Initialise();
+  d.show();
+  QTest::keyClick(&d, Qt::Key_F1);
+  EXPECT_EQ(helped, (std::vector<int>{1}));
+}
+
+TEST_F(ProfileDialogTest, AProfileSwitchWhileOpenTicksTheNewRow) {
+  Connect();
+  auto d = Open();
+  d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
+  ASSERT_TRUE(d->HasPendingChanges());
+  d->Select(1);
+  EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, true, false}));
+  EXPECT_FALSE(d->HasPendingChanges());
+}
+
+TEST_F(ProfileDialogTest, AddWritesANewConfigurationFileAndListsIt) {
+  Connect();
+  auto d = Open();
+  const std::string path = (dir / "mine.tvl").string();
+  files.answers = {QString::fromStdString(path)};
+  Click(*d, ui::kIdProfileAdd);
+  ASSERT_EQ(files.asked.size(), 1u);
+  EXPECT_EQ(files.asked[0].startPath.toStdString(), paths.dataFolder + LoadLangText("PROFILE_NEW", 0));
+  EXPECT_EQ(files.asked[0].defaultSuffix, "tvl");
+  ASSERT_EQ(std::filesystem::file_size(path), kBaseBlockSize);
+  ASSERT_EQ(d->List().topLevelItemCount(), 4);
+  EXPECT_EQ(d->List().topLevelItem(3)->text(1), "mine");
+  EXPECT_EQ(d->List().topLevelItem(3)->text(2).toStdString(), dir.path().string() + "/");
+  EXPECT_TRUE(d->HasPendingChanges());
+  const auto check = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "doc", "check", path});
+  EXPECT_EQ(check.exit, 0) << check.out << check.err;
+}
+
+TEST_F(ProfileDialogTest, AddOfAFileThatCannotBeWrittenSaysSoAndListsNothing) {
+  Connect();
+  auto d = Open();
+  files.answers = {QString::fromStdString((dir / "no-such-folder" / "mine.tvl").string())};
+  Click(*d, ui::kIdProfileAdd);
+  EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_ADD_FAILED"}));
+  EXPECT_EQ(d->List().topLevelItemCount(), 3);
+  EXPECT_FALSE(d->HasPendingChanges());
+}
+
+TEST_F(ProfileDialogTest, LoadListsTheChosenFileWithoutReadingIt) {
+  Connect();
+  auto d = Open();
+  files.answers = {std::nullopt, QString::fromStdString((dir / "elsewhere.tvl").string())};
+  Click(*d, ui::kIdProfileLoad);  // cancelled
+  EXPECT_EQ(d->List().topLevelItemCount(), 3);
+  EXPECT_FALSE(d->HasPendingChanges());
+  Click(*d, ui::kIdProfileLoad);
+  ASSERT_EQ(d->List().topLevelItemCount(), 4);
+  EXPECT_EQ(d->List().topLevelItem(3)->text(1), "elsewhere");
+  EXPECT_EQ(files.asked[1].startPath.toStdString(), paths.dataFolder);
+  EXPECT_TRUE(d->HasPendingChanges());
+}
+
+TEST_F(ProfileDialogTest, CloseIfOpenClosesAsCancelWithoutApplying) {
+  Connect();
+  auto d = Open();
+  d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
+  ClearFrames();
+  EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kAsk));
+  EXPECT_FALSE(d->IsOpen());
+  EXPECT_FALSE(d->isVisible());
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_EQ(Setting("PROFILE00"), "(none)");
+  EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kForce));  // closed already: nothing to do
+}
+
+}  // namespace
+}  // namespace tarvolin
