@@ -66,6 +66,7 @@ CSkinColorBtn* CLightingPanel::AddColourButton(int id, const char* layoutKey,
     const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
     const int rc = write(ToLightColour(colour));
     FrameAllKeys(host_.keyButtons, colour);
+    ShowHiddenControls();
     AfterWrite(rc);
   });
   return b;

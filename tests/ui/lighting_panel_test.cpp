@@ -13,6 +13,7 @@
 #include "vkbd/fault_plan.h"
 #include "vkbd/light_keys.h"
 #include "widgets/color_static.h"
+#include "widgets/skin_color_btn.h"
 
 namespace tarvolin {
 namespace {
@@ -380,6 +381,54 @@ TEST_F(LightingPanelTest, DefaultResetShowsTheDefaultRecord) {
   EXPECT_EQ(Combo(ids::kEffectList)->currentData().toInt(), 1);
   EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 4);
   EXPECT_FALSE(Shown(ids::kPaint));
+}
+
+}  // namespace
+}  // namespace tarvolin
+
+namespace tarvolin {
+namespace {
+
+// No effect shows the colour and option controls, but each one writes its field.
+TEST_F(LightingPanelTest, HiddenColourAndOptionControlsWriteTheirFields) {
+  StartPanel(kPanelEffects);
+  panel_->Open();
+  struct ColourCase {
+    int id;
+    std::size_t field;
+  };
+  const ColourCase colours[] = {{1152, kRecColourA}, {1155, kRecColourA}, {1158, kRecColourA}, {1160, kRecColourC},
+                                {1162, kRecColourB}, {1187, kRecColourD}, {1191, kRecColourE}};
+  std::uint8_t red = 10;
+  for (const ColourCase& c : colours) {
+    SCOPED_TRACE(c.id);
+    auto* button = qobject_cast<CSkinColorBtn*>(panel_->Control(c.id));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(Shown(c.id));
+    ++red;
+    emit button->ColorChosen(QColor(red, 20, 30));
+    EXPECT_EQ(Param(c.field), red);
+    EXPECT_EQ(Param(c.field + 1), 20);
+    EXPECT_EQ(Param(c.field + 2), 30);
+    EXPECT_EQ(FrameOf(kKeyQ), QColor(red, 20, 30)) << "the keys show the chosen colour";
+    EXPECT_EQ(button->Color(), QColor(red, 20, 30));
+  }
+
+  QTest::mouseClick(Picture(ids::kMulticolour), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecVariant), 1);
+  EXPECT_EQ(PictureOf(ids::kMulticolour), "sjsdown.bmp");
+  EXPECT_FALSE(buttons_.at(kKeyQ)->IsFrameOn()) << "multicolour clears the frames";
+  QTest::mouseClick(Picture(ids::kColourDMulti), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecColourDMulti), 1);
+  QTest::mouseClick(Picture(ids::kTriggerGrid), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecTrigger), 1);
+  EXPECT_EQ(PictureOf(ids::kTriggerGrid), "sjsdown.bmp");
+  EXPECT_EQ(PictureOf(ids::kTriggerSingle), "sjsup.bmp");
+  QTest::mouseClick(Picture(ids::kPresetFirst + 2), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecPresetColour), 2);
+  EXPECT_EQ(PictureOf(ids::kPresetFirst + 2), "lvok.bmp");
+  EXPECT_EQ(PictureOf(ids::kPresetFirst), "hong.bmp");
+  for (int id : {ids::kMulticolour, ids::kTriggerGrid, ids::kPresetFirst, 1151, 1161}) EXPECT_FALSE(Shown(id)) << id;
 }
 
 }  // namespace
