@@ -94,6 +94,7 @@ void CLightingPanel::ToggleOpen() {
 void CLightingPanel::Open() {
   WritePanelOpen(GetAppPaths().settingsFile, true);
   host_.state->panelOpen = true;
+  shownOpen_ = true;
   ShowPicture(ids::kSwitch, "dengdown.bmp");
   ClearKeyFrames(host_.keyButtons);
   ApplyVisibility(SelectedEffect());
@@ -103,6 +104,7 @@ void CLightingPanel::Open() {
 void CLightingPanel::Close() {
   WritePanelOpen(GetAppPaths().settingsFile, false);
   host_.state->panelOpen = false;
+  shownOpen_ = false;
   ShowPicture(ids::kSwitch, "dengup.bmp");
   ClearKeyFrames(host_.keyButtons);
   if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
@@ -159,6 +161,13 @@ void CLightingPanel::Refresh() {
   }
   ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp");
   if (IsOpen()) ClearKeyFrames(host_.keyButtons);
+  // The flag follows the settings file at every read; when the file says closed
+  // (it could not be written) the keys get their assignment view back.
+  if (shownOpen_ && !IsOpen()) {
+    ClearKeyFrames(host_.keyButtons);
+    if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
+  }
+  shownOpen_ = IsOpen();
   ShowDirection(SelectedEffect());
   ShowTools();
   ShowHiddenControls();

@@ -157,6 +157,7 @@ class CLightingPanel : public QObject {
   std::map<int, const char*> textKeys_;
   std::vector<int> optionControls_;  // the colour and option controls
   QTimer refreshTimer_;  // timer 1051
+  bool shownOpen_ = false;  // the controls and keys show an open panel
   bool filling_ = false;  // the program fills or selects a list: not the user's choice
 };
 

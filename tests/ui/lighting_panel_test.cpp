@@ -359,6 +359,23 @@ TEST_F(LightingPanelTest, UnreadableKeyboardLeavesTheListEmpty) {
   for (int id : {ids::kBrightness, ids::kSpeed, ids::kDirectionFirst, ids::kPaint}) EXPECT_FALSE(Shown(id)) << id;
 }
 
+// Without a writable settings file the flag reads as closed at the next read: the
+// panel then shows closed, and the keys are not left framed.
+TEST_F(LightingPanelTest, UnwritableSettingsFileClosesThePanelCleanly) {
+  StartPanel(kPanelEffects, PerKeyRecord);
+  std::filesystem::remove(settingsFile_);
+  std::filesystem::create_directory(settingsFile_);  // a folder where the file should be
+  panel_->Open();
+  ASSERT_TRUE(buttons_.at(kKeyQ)->IsFrameOn());
+  panel_->ReadAll();
+  std::filesystem::remove(settingsFile_);
+  EXPECT_FALSE(panel_->IsOpen());
+  EXPECT_EQ(PictureOf(ids::kSwitch), "dengup.bmp");
+  EXPECT_FALSE(Shown(ids::kEffectList));
+  EXPECT_FALSE(buttons_.at(kKeyQ)->IsFrameOn());
+  EXPECT_EQ(rebuilds_, 1);
+}
+
 TEST_F(LightingPanelTest, TextsFollowTheLanguage) {
   StartPanel(kPanelEffects);
   auto* label = qobject_cast<ColorStatic*>(panel_->Control(ids::kSwitchLabel));
