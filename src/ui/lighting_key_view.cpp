@@ -3,7 +3,7 @@
 #include "core/lighting/light_ops.h"
 #include "widgets/png_button.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 void ClearKeyFrames(const KeyButtonMap& buttons) {
   for (const auto& [id, button] : buttons) {
@@ -23,4 +23,4 @@ void PaintKeyFrames(const KeyButtonMap& buttons, const LightState& state) {
     if (button != nullptr) button->SetFrame(LightIsLit(state, id) ? kLitFrame : kUnlitFrame, true);
 }
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

@@ -10,8 +10,10 @@
 #include "core/lighting/light_state.h"
 
 namespace tarvolin {
-
 class CPngButton;
+}  // namespace tarvolin
+
+namespace tarvolin::ui {
 
 inline const QColor kLitFrame{0, 255, 0};
 inline const QColor kUnlitFrame{0, 0, 0};
@@ -26,4 +28,4 @@ void FrameAllKeys(const KeyButtonMap& buttons, const QColor& colour);
 // Every button framed by whether its LED is lit in the selected slot.
 void PaintKeyFrames(const KeyButtonMap& buttons, const LightState& state);
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

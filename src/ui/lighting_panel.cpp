@@ -11,6 +11,7 @@
 #include "core/lighting/light_ops.h"
 #include "core/lighting/light_settings.h"
 #include "core/platform/app_paths.h"
+#include "ui/control_ids.h"
 #include "ui/lighting_visibility.h"
 #include "ui/panel_picture.h"
 #include "widgets/base_dialog.h"
@@ -20,7 +21,7 @@
 #include "widgets/skin_layout.h"
 #include "widgets/skin_message.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 namespace ids = light_ids;
 
@@ -44,54 +45,47 @@ constexpr int kPerKeyGroup[] = {ids::kToolLabel, ids::kPaint,  ids::kErase,     
 
 }  // namespace
 
-CLightingPanel::CLightingPanel(Host host, int languageIndex) : QObject(host.window), host_(std::move(host)) {
+LightingPanel::LightingPanel(Host host, int languageIndex) : QObject(host.window), host_(std::move(host)) {
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);
-  connect(&refreshTimer_, &QTimer::timeout, this, &CLightingPanel::KeyboardRefreshDue);
+  connect(&refreshTimer_, &QTimer::timeout, this, &LightingPanel::KeyboardRefreshDue);
   Build();
   ReloadTexts(languageIndex);
   ApplyVisibility(0);
 }
 
-CLightingPanel::~CLightingPanel() = default;
+LightingPanel::~LightingPanel() = default;
 
-QWidget* CLightingPanel::Control(int controlId) const { return Get<QWidget>(controlId); }
+QWidget* LightingPanel::Control(int controlId) const { return Get<QWidget>(controlId); }
 
-int CLightingPanel::ReadAll() {
+int LightingPanel::ReadAll() {
   const int rc = LightReadAll(*host_.state, *host_.link);
   Refresh();
   return rc;
 }
 
-void CLightingPanel::ArmKeyboardRefresh() {
+void LightingPanel::ArmKeyboardRefresh() {
   QMetaObject::invokeMethod(this, [this] { refreshTimer_.start(); }, Qt::QueuedConnection);
 }
 
-void CLightingPanel::KeyboardRefreshDue() {
+void LightingPanel::KeyboardRefreshDue() {
   refreshTimer_.stop();
   LightRefresh(*host_.state, *host_.link);
   Refresh();
 }
 
-void CLightingPanel::SelectProfileByButton(int profile) {
-  SelectProfileByKeyboard(profile);
-  if (IsOpen()) Close();
+void LightingPanel::SelectProfile(int profile) {
+  if (profile >= 0 && profile < kHardwareProfiles) host_.state->SelectedProfile = profile;
 }
 
-void CLightingPanel::SelectProfileByKeyboard(int profile) {
-  if (profile < 0 || profile >= kHardwareProfiles) return;
-  host_.state->SelectedProfile = profile;
-  ReadAll();
-}
+bool LightingPanel::IsOpen() const { return host_.state->panelOpen; }
 
-bool CLightingPanel::IsOpen() const { return host_.state->panelOpen; }
-
-void CLightingPanel::ToggleOpen() {
+void LightingPanel::ToggleOpen() {
   if (IsOpen()) Close();
   else Open();
 }
 
-void CLightingPanel::Open() {
+void LightingPanel::Open() {
   WritePanelOpen(GetAppPaths().settingsFile, true);
   host_.state->panelOpen = true;
   shownOpen_ = true;
@@ -101,7 +95,7 @@ void CLightingPanel::Open() {
   PaintKeysIfPerKey();
 }
 
-void CLightingPanel::Close() {
+void LightingPanel::Close() {
   WritePanelOpen(GetAppPaths().settingsFile, false);
   host_.state->panelOpen = false;
   shownOpen_ = false;
@@ -111,12 +105,12 @@ void CLightingPanel::Close() {
   ApplyVisibility(0);
 }
 
-bool CLightingPanel::KeyClicked(int controlId) {
+bool LightingPanel::KeyClicked(int controlId) {
   if (!IsOpen()) return false;
   const auto& gKeys = GKeyButtons();
   if (std::find(gKeys.begin(), gKeys.end(), controlId) != gKeys.end()) return false;
   // D1..D6 have no LED of their own; they light LED 0 as a G key does.
-  const bool dKey = controlId >= ids::kDKeyFirst && controlId <= ids::kDKeyLast;
+  const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
   const int rc = LightToggleKey(*host_.state, *host_.link, dKey ? gKeys.front() : controlId);
   if (rc == LIGHT_REFUSED) return true;  // not the per-key effect: the click does nothing
   // Keys that share an LED change together, so every frame is drawn again.
@@ -125,32 +119,32 @@ bool CLightingPanel::KeyClicked(int controlId) {
   return true;
 }
 
-void CLightingPanel::ReportRateClicked(int rate) {
+void LightingPanel::ReportRateClicked(int rate) {
   AfterWrite(LightSetReportRate(*host_.state, *host_.link, rate));
   ShowReportRate();
 }
 
-void CLightingPanel::ResetDefault() {
+void LightingPanel::ResetDefault() {
   const int rc = LightResetDefault(*host_.state, *host_.link);
   Refresh();
   AfterWrite(rc);
 }
 
-void CLightingPanel::AfterWrite(int result) {
+void LightingPanel::AfterWrite(int result) {
   if (result != DEV_OK && result != LIGHT_REFUSED) ReadAll();
 }
 
 // The effect the panel treats as selected: none while the effect list is empty
 // (the keyboard could not be read).
-int CLightingPanel::SelectedEffect() const {
+int LightingPanel::SelectedEffect() const {
   return host_.state->effectList.empty() ? 0 : host_.state->effect;
 }
 
-void CLightingPanel::ShowPicture(int id, const QString& name) {
+void LightingPanel::ShowPicture(int id, const QString& name) {
   if (auto* p = Get<PanelPicture>(id)) p->ShowPicture(name, Pixmap(name));
 }
 
-void CLightingPanel::Refresh() {
+void LightingPanel::Refresh() {
   const LightState& s = *host_.state;
   FillEffectList();
   ShowReportRate();
@@ -182,7 +176,7 @@ void CLightingPanel::Refresh() {
   PaintKeysIfPerKey();
 }
 
-void CLightingPanel::FillEffectList() {
+void LightingPanel::FillEffectList() {
   const bool wasFilling = std::exchange(filling_, true);
   auto* effects = Get<QComboBox>(ids::kEffectList);
   effects->clear();
@@ -191,14 +185,14 @@ void CLightingPanel::FillEffectList() {
   filling_ = wasFilling;
 }
 
-void CLightingPanel::ShowReportRate() {
+void LightingPanel::ShowReportRate() {
   for (int i = 0; i < static_cast<int>(host_.reportButtons.size()); ++i)
     if (auto* b = host_.reportButtons[static_cast<std::size_t>(i)]) b->SetSelected(i == host_.state->reportRate, true);
 }
 
 // Pictures of the effect's two directions, the chosen one pressed, at the
 // places that effect uses.
-void CLightingPanel::ShowDirection(int effect) {
+void LightingPanel::ShowDirection(int effect) {
   const DirectionPictureNames names = DirectionPictures(effect);
   const bool first = host_.state->variant == kVariantFirst;
   ShowPicture(ids::kDirectionFirst, QString::fromUtf8(first ? names.firstDown : names.firstUp));
@@ -210,13 +204,13 @@ void CLightingPanel::ShowDirection(int effect) {
   LayoutControlPosition(*Control(ids::kDirectionSecond), ini, kLayoutSection, "CONTROL_BLFXRStaPic" + suffix);
 }
 
-void CLightingPanel::ShowTools() {
+void LightingPanel::ShowTools() {
   const bool paint = host_.state->tool == kToolPaint;
   ShowPicture(ids::kPaint, paint ? "user1down.bmp" : "user1up.bmp");
   ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp");
 }
 
-void CLightingPanel::ShowHiddenControls() {
+void LightingPanel::ShowHiddenControls() {
   const LightState& s = *host_.state;
   for (const auto& [id, colour] : {std::pair{1152, s.colourA}, std::pair{1155, s.colourA}, std::pair{1158, s.colourA},
                                    std::pair{1160, s.colourC}, std::pair{1162, s.colourB}, std::pair{1187, s.colourD},
@@ -233,7 +227,7 @@ void CLightingPanel::ShowHiddenControls() {
     ShowPicture(ids::kPresetFirst + i, QString(presets[i]) + (i == s.presetColour ? "ok.bmp" : ".bmp"));
 }
 
-void CLightingPanel::ApplyVisibility(int effect) {
+void LightingPanel::ApplyVisibility(int effect) {
   const PanelGroups g = PanelVisibility(effect, IsOpen());
   auto show = [this](std::span<const int> group, bool visible) {
     for (int id : group) Control(id)->setVisible(visible);
@@ -249,11 +243,11 @@ void CLightingPanel::ApplyVisibility(int effect) {
   Control(ids::kSwitchLabel)->setVisible(true);
 }
 
-void CLightingPanel::PaintKeysIfPerKey() {
+void LightingPanel::PaintKeysIfPerKey() {
   if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeyFrames(host_.keyButtons, *host_.state);
 }
 
-void CLightingPanel::EffectChosen(int index) {
+void LightingPanel::EffectChosen(int index) {
   if (filling_ || index < 0) return;
   const int effect = Get<QComboBox>(ids::kEffectList)->itemData(index).toInt();
   ShowDirection(effect);
@@ -270,26 +264,26 @@ void CLightingPanel::EffectChosen(int index) {
   AfterWrite(rc);
 }
 
-void CLightingPanel::UserModeChosen(int index) {
+void LightingPanel::UserModeChosen(int index) {
   if (filling_ || index < 0) return;
   const int rc = LightSetUserSlot(*host_.state, *host_.link, index);
   PaintKeysIfPerKey();
   AfterWrite(rc);
 }
 
-void CLightingPanel::DirectionChosen(int variant) {
+void LightingPanel::DirectionChosen(int variant) {
   const int rc = LightSetVariant(*host_.state, *host_.link, variant);
   ShowDirection(SelectedEffect());
   AfterWrite(rc);
 }
 
-void CLightingPanel::ToolChosen(int tool) {
+void LightingPanel::ToolChosen(int tool) {
   const int rc = LightSetTool(*host_.state, *host_.link, tool);
   ShowTools();
   AfterWrite(rc);
 }
 
-void CLightingPanel::AllKeys(bool on) {
+void LightingPanel::AllKeys(bool on) {
   ShowPicture(ids::kAllOn, on ? "sjsdown.bmp" : "sjsup.bmp");
   ShowPicture(ids::kAllOff, on ? "sjsup.bmp" : "sjsdown.bmp");
   const int rc = LightSetAllKeys(*host_.state, *host_.link, on);
@@ -297,7 +291,7 @@ void CLightingPanel::AllKeys(bool on) {
   AfterWrite(rc);
 }
 
-void CLightingPanel::MulticolourClicked(int id) {
+void LightingPanel::MulticolourClicked(int id) {
   LightState& s = *host_.state;
   int rc = DEV_OK;
   if (id == ids::kMulticolour) {
@@ -312,7 +306,7 @@ void CLightingPanel::MulticolourClicked(int id) {
   AfterWrite(rc);
 }
 
-void CLightingPanel::customEvent(QEvent* event) {
+void LightingPanel::customEvent(QEvent* event) {
   if (event->type() != SkinMessageEvent::EventType()) return;
   const auto* m = static_cast<SkinMessageEvent*>(event);
   if (m->Message() != kMsgSliderMoved) return;
@@ -326,7 +320,7 @@ void CLightingPanel::customEvent(QEvent* event) {
 
 // The arrow keys would step through a closed list one entry at a time, sending
 // an effect for each; they are kept from the lists.
-bool CLightingPanel::eventFilter(QObject* watched, QEvent* event) {
+bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     switch (static_cast<QKeyEvent*>(event)->key()) {
       case Qt::Key_Up:
@@ -339,4 +333,4 @@ bool CLightingPanel::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

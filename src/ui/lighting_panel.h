@@ -23,11 +23,14 @@
 class QComboBox;
 
 namespace tarvolin {
-
 class CBaseDialog;
 class CBitmapSlider;
 class CSkinColorBtn;
 class ColorStatic;
+}  // namespace tarvolin
+
+namespace tarvolin::ui {
+
 class PanelPicture;
 
 // Control ids of the panel (dialog resource 102).
@@ -57,12 +60,9 @@ inline constexpr int kTriggerSingle = 1183;
 inline constexpr int kColourDMulti = 1188;
 inline constexpr int kColourEMulti = 1192;
 inline constexpr int kPresetFirst = 1194;  // 1194..1197 red, yellow, green, blue
-// The D1..D6 buttons of the flipped key group light LED 0, as the G keys do.
-inline constexpr int kDKeyFirst = 1016;
-inline constexpr int kDKeyLast = 1021;
 }  // namespace light_ids
 
-class CLightingPanel : public QObject {
+class LightingPanel : public QObject {
   Q_OBJECT
 
  public:
@@ -76,8 +76,8 @@ class CLightingPanel : public QObject {
     std::function<void()> rebuildAssignmentView;  // the keys' look with the panel closed
   };
 
-  CLightingPanel(Host host, int languageIndex);
-  ~CLightingPanel() override;
+  LightingPanel(Host host, int languageIndex);
+  ~LightingPanel() override;
 
   // Full read of the selected profile's lighting, then a panel refresh.
   int ReadAll();
@@ -86,10 +86,11 @@ class CLightingPanel : public QObject {
   // The keyboard announced a lighting change of its own (usage 0x0401): arms the
   // one-shot timer 1051. Safe from any thread.
   void ArmKeyboardRefresh();
-  // A profile button: read that profile and close the panel when it is open.
-  void SelectProfileByButton(int profile);
-  // The keyboard reported its active profile: read it, the panel stays as it is.
-  void SelectProfileByKeyboard(int profile);
+  // The profile whose lighting is shown and edited (0..2; other values change
+  // nothing). The caller reads it with ReadAll.
+  void SelectProfile(int profile);
+  int SelectedProfile() const { return host_.state->SelectedProfile; }
+  int ReportRate() const { return host_.state->reportRate; }
 
   bool IsOpen() const;
   void ToggleOpen();
@@ -161,4 +162,4 @@ class CLightingPanel : public QObject {
   bool filling_ = false;  // the program fills or selects a list: not the user's choice
 };
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

@@ -4,6 +4,7 @@
 
 #include "core/lang/language.h"
 #include "core/lighting/light_ops.h"
+#include "ui/control_ids.h"
 #include "ui/lighting_panel.h"
 #include "ui/panel_picture.h"
 #include "widgets/base_dialog.h"
@@ -14,7 +15,7 @@
 #include "widgets/skin_picture.h"
 #include "widgets/skin_style.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 namespace ids = light_ids;
 
@@ -29,37 +30,37 @@ LightColour ToLightColour(const QColor& c) {
 
 }  // namespace
 
-const QPixmap& CLightingPanel::Pixmap(const QString& name) {
+const QPixmap& LightingPanel::Pixmap(const QString& name) {
   auto it = pictures_.find(name);
   if (it == pictures_.end())
     it = pictures_.emplace(name, RequireSkinPixmap(host_.window->SkinFolder() + name, ScreenPixelRatio())).first;
   return it->second;
 }
 
-ColorStatic* CLightingPanel::AddLabel(const Label& label) {
+ColorStatic* LightingPanel::AddLabel(const Label& label) {
   auto* l = new ColorStatic(host_.window);
   l->SetTextColor(kLabelColour);
   LayoutControl(*l, host_.window->SkinIniPath().toStdString(), kLayoutSection, label.layoutKey);
   if (*label.textKey != '\0') textKeys_[label.id] = label.textKey;
   controls_[label.id] = l;
-  l->setObjectName(label.layoutKey);
+  SetControlId(l, label.id);
   return l;
 }
 
-PanelPicture* CLightingPanel::AddPicture(int id, const char* layoutKey, const QString& picture) {
+PanelPicture* LightingPanel::AddPicture(int id, const char* layoutKey, const QString& picture) {
   auto* p = new PanelPicture(host_.window);
   p->ShowPicture(picture, Pixmap(picture));
   LayoutControl(*p, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
-  p->setObjectName(layoutKey);
+  SetControlId(p, id);
   controls_[id] = p;
   return p;
 }
 
-CSkinColorBtn* CLightingPanel::AddColourButton(int id, const char* layoutKey,
+CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey,
                                                std::function<int(LightColour)> write) {
   auto* b = new CSkinColorBtn(host_.window);
   LayoutControl(*b, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
-  b->setObjectName(layoutKey);
+  SetControlId(b, id);
   controls_[id] = b;
   // The automatic choice (an invalid colour) stands for the picker's automatic colour.
   connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, write](const QColor& chosen) {
@@ -72,7 +73,7 @@ CSkinColorBtn* CLightingPanel::AddColourButton(int id, const char* layoutKey,
   return b;
 }
 
-void CLightingPanel::Build() {
+void LightingPanel::Build() {
   const std::string ini = host_.window->SkinIniPath().toStdString();
   const Label labels[] = {
       {ids::kSwitchLabel, "CONTROL_DengStatic", "Deng"},     {ids::kBrightnessLabel, "CONTROL_LightStatic", "Light"},
@@ -83,14 +84,14 @@ void CLightingPanel::Build() {
   for (const Label& l : labels) AddLabel(l);
 
   connect(AddPicture(ids::kSwitch, "CONTROL_DengStaPic", "dengup.bmp"), &PanelPicture::Clicked, this,
-          &CLightingPanel::ToggleOpen);
+          &LightingPanel::ToggleOpen);
 
   auto* effects = new QComboBox(host_.window);
   effects->setStyleSheet(SkinControlStyleSheet());
-  effects->setObjectName("CONTROL_XGcombox");
+  SetControlId(effects, ids::kEffectList);
   LayoutControl(*effects, ini, kLayoutSection, "CONTROL_XGcombox");
   effects->installEventFilter(this);
-  connect(effects, &QComboBox::currentIndexChanged, this, &CLightingPanel::EffectChosen);
+  connect(effects, &QComboBox::currentIndexChanged, this, &LightingPanel::EffectChosen);
   controls_[ids::kEffectList] = effects;
 
   const std::pair<int, const char*> sliders[] = {{ids::kBrightness, "CONTROL_LightSlider"},
@@ -100,7 +101,7 @@ void CLightingPanel::Build() {
     s->SetChannel(Pixmap("slider_channel.png"));
     s->SetRange(0, kMaxLevel);
     s->SetTarget(this, id);
-    s->setObjectName(key);
+    SetControlId(s, id);
     LayoutControl(*s, ini, kLayoutSection, key);
     controls_[id] = s;
   }
@@ -116,9 +117,9 @@ void CLightingPanel::Build() {
 
   auto* modes = new QComboBox(host_.window);
   modes->setStyleSheet(SkinControlStyleSheet());
-  modes->setObjectName("CONTROL_umCombo");
+  SetControlId(modes, ids::kUserModeList);
   LayoutControl(*modes, ini, kLayoutSection, "CONTROL_umCombo");
-  connect(modes, &QComboBox::currentIndexChanged, this, &CLightingPanel::UserModeChosen);
+  connect(modes, &QComboBox::currentIndexChanged, this, &LightingPanel::UserModeChosen);
   controls_[ids::kUserModeList] = modes;
 
   connect(AddPicture(ids::kAllOn, "CONTROL_LEDsjsStaPic", "sjsup.bmp"), &PanelPicture::Clicked, this,
@@ -131,7 +132,7 @@ void CLightingPanel::Build() {
 
 // Controls for the record's remaining fields. Nothing in this version shows them,
 // but each is wired to its operation.
-void CLightingPanel::BuildHiddenControls() {
+void LightingPanel::BuildHiddenControls() {
   std::vector<int> before;
   for (const auto& [id, control] : controls_) before.push_back(id);
   const Label labels[] = {
@@ -182,7 +183,7 @@ void CLightingPanel::BuildHiddenControls() {
     if (std::find(before.begin(), before.end(), id) == before.end()) optionControls_.push_back(id);
 }
 
-void CLightingPanel::ReloadTexts(int languageIndex) {
+void LightingPanel::ReloadTexts(int languageIndex) {
   language_ = languageIndex;
   for (const auto& [id, key] : textKeys_)
     static_cast<ColorStatic*>(controls_.at(id))->setText(QString::fromStdString(LoadLightText(key, language_)));
@@ -200,4 +201,4 @@ void CLightingPanel::ReloadTexts(int languageIndex) {
   filling_ = wasFilling;
 }
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

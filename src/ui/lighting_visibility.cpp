@@ -2,7 +2,7 @@
 
 #include "core/lighting/effect_table.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 PanelGroups PanelVisibility(int effect, bool panelOpen) {
   PanelGroups g;
@@ -39,4 +39,4 @@ DirectionPictureNames DirectionPictures(int effect) {
   return {"leftup.bmp", "leftdown.bmp", "rightup.bmp", "rightdown.bmp"};
 }
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

@@ -4,7 +4,7 @@
 // id, so the whole table can be checked case by case.
 #include <string_view>
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 struct PanelGroups {
   bool effectList = false;   // 1146
@@ -31,4 +31,4 @@ struct DirectionPictureNames {
 };
 DirectionPictureNames DirectionPictures(int effect);
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

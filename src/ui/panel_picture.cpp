@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 PanelPicture::PanelPicture(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
 
@@ -24,4 +24,4 @@ void PanelPicture::mouseReleaseEvent(QMouseEvent* event) {
   if (click) emit Clicked();
 }
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QString>
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 class PanelPicture : public QLabel {
   Q_OBJECT
@@ -28,4 +28,4 @@ class PanelPicture : public QLabel {
   bool pressed_ = false;
 };
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

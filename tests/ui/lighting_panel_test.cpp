@@ -10,12 +10,13 @@
 #include "core/lang/language.h"
 #include "core/lighting/light_settings.h"
 #include "panel_fixture.h"
+#include "ui/control_ids.h"
 #include "vkbd/fault_plan.h"
 #include "vkbd/light_keys.h"
 #include "widgets/color_static.h"
 #include "widgets/skin_color_btn.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 namespace {
 
 constexpr int kKeyQ = 1044;      // LED 10
@@ -220,7 +221,7 @@ TEST_F(LightingPanelTest, KeyClickTogglesExactlyOneLedByte) {
   EXPECT_EQ(FrameOf(kKeypad7), kGreen);
   // G keys still open their editor; D1 lights LED 0 (Esc's).
   EXPECT_FALSE(panel_->KeyClicked(GKeyButtons().front()));
-  ASSERT_TRUE(panel_->KeyClicked(ids::kDKeyFirst));
+  ASSERT_TRUE(panel_->KeyClicked(kIdFirstD));
   EXPECT_EQ(FrameOf(kKeyEsc), kGreen);
 }
 
@@ -283,7 +284,7 @@ TEST_F(LightingPanelTest, ChangeMadeOnTheKeyboardShowsUp) {
   StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) { m.params[kRecBrightness] = 2; });
   panel_->Open();
   struct Events : CoreEvents {
-    CLightingPanel* panel;
+    LightingPanel* panel;
     void LightingRefresh() override { panel->ArmKeyboardRefresh(); }
   } events;
   events.panel = panel_.get();
@@ -304,24 +305,22 @@ TEST_F(LightingPanelTest, ChangeMadeOnTheKeyboardShowsUp) {
   EXPECT_FALSE(panel_->RefreshTimerActive()) << "timer 1051 stops itself";
 }
 
-TEST_F(LightingPanelTest, ProfileButtonClosesThePanel) {
+// What the window does for a profile button: select, read, close.
+TEST_F(LightingPanelTest, ProfileSwitchShowsTheNewProfileAndClosingHidesThePanel) {
   StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) { m.params[RecordOffset(1) + kRecBrightness] = 1; });
   panel_->Open();
   ASSERT_TRUE(ReadPanelOpen(settingsFile_));
-  panel_->SelectProfileByButton(1);
-  EXPECT_FALSE(panel_->IsOpen());
+  panel_->SelectProfile(1);
+  panel_->ReadAll();
+  EXPECT_TRUE(panel_->IsOpen()) << "a read alone leaves the panel open";
+  EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 1) << "the new profile's lighting is shown";
+  panel_->Close();
   EXPECT_FALSE(ReadPanelOpen(settingsFile_));
   EXPECT_EQ(rebuilds_, 1) << "the keys get their assignment view back";
   EXPECT_EQ(PictureOf(ids::kSwitch), "dengup.bmp");
   EXPECT_FALSE(Shown(ids::kEffectList));
-  EXPECT_EQ(s_.SelectedProfile, 1);
-  EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 1) << "the new profile's lighting is shown";
-
-  // The keyboard's own profile report leaves an open panel open.
-  panel_->Open();
-  panel_->SelectProfileByKeyboard(0);
-  EXPECT_TRUE(panel_->IsOpen());
-  EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 4);
+  panel_->SelectProfile(3);  // no such profile: nothing changes
+  EXPECT_EQ(panel_->SelectedProfile(), 1);
 }
 
 // The keyboard refuses the brightness write (a bad status for the write frame):
@@ -401,9 +400,9 @@ TEST_F(LightingPanelTest, DefaultResetShowsTheDefaultRecord) {
 }
 
 }  // namespace
-}  // namespace tarvolin
+}  // namespace tarvolin::ui
 
-namespace tarvolin {
+namespace tarvolin::ui {
 namespace {
 
 // No effect shows the colour and option controls, but each one writes its field.
@@ -449,4 +448,4 @@ TEST_F(LightingPanelTest, HiddenColourAndOptionControlsWriteTheirFields) {
 }
 
 }  // namespace
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

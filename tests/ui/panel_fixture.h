@@ -21,7 +21,7 @@
 #include "widgets/png_button.h"
 #include "widgets/skin_layout.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 
 namespace ids = light_ids;
 
@@ -38,7 +38,7 @@ class LightingPanelTest : public LightKeyboardTest {
     if (edit) keyboard_->Edit(edit);
     window_ = std::make_unique<CBaseDialog>(kSkins + "Main.ini", kSkins);
     window_->LoadSkin();
-    CLightingPanel::Host host;
+    LightingPanel::Host host;
     host.window = window_.get();
     host.state = &s_;
     host.link = link_.get();
@@ -55,7 +55,7 @@ class LightingPanelTest : public LightKeyboardTest {
     buttons_ = host.keyButtons;
     reportButtons_ = host.reportButtons;
     settingsFile_ = GetAppPaths().settingsFile;
-    panel_ = std::make_unique<CLightingPanel>(std::move(host), 0);
+    panel_ = std::make_unique<LightingPanel>(std::move(host), 0);
     ASSERT_EQ(panel_->ReadAll(), DEV_OK);
     window_->show();
     Frames();
@@ -89,7 +89,7 @@ class LightingPanelTest : public LightKeyboardTest {
   std::uint8_t BankByte(int bank, std::size_t offset) { return Memory().banks[static_cast<std::size_t>(bank)][offset]; }
 
   std::unique_ptr<CBaseDialog> window_;
-  std::unique_ptr<CLightingPanel> panel_;
+  std::unique_ptr<LightingPanel> panel_;
   KeyButtonMap buttons_;
   std::array<CPngButton*, 4> reportButtons_{};
   std::string settingsFile_;
@@ -101,4 +101,4 @@ class LightingPanelTest : public LightKeyboardTest {
 // the per-key effect, one without sliders and one the application does not know.
 inline const std::vector<std::uint8_t> kPanelEffects = {1, 3, 4, 5, 6, 7, 14, 21, 24, 254};
 
-}  // namespace tarvolin
+}  // namespace tarvolin::ui

@@ -6,7 +6,7 @@
 
 #include "ui/lighting_visibility.h"
 
-namespace tarvolin {
+namespace tarvolin::ui {
 namespace {
 
 std::set<int> Range(int first, int last) {
@@ -68,4 +68,4 @@ TEST(LightingVisibility, DirectionPlacesAndPictures) {
 }
 
 }  // namespace
-}  // namespace tarvolin
+}  // namespace tarvolin::ui
