@@ -42,20 +42,14 @@ bool IsEnterOrEscape(const QKeyEvent* key) {
 
 MainWindow::MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent)
     : CBaseDialog(Q(GetAppPaths().mainSkinFile), Q(GetAppPaths().skinsFolder), parent),
-      link_(link), hooks_(std::move(hooks)), lighting_(std::make_unique<LightingPanel>(link)) {
+      link_(link), hooks_(std::move(hooks)) {
   setWindowFlag(Qt::Window);
   setModal(false);
-  lighting_->SetOnClosed([this] { RebuildKeyView(); });
   tray_ = std::make_unique<TrayIcon>(SkinFolder(), [this](int command) { Command(command); });
   qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
-
-void MainWindow::SetLightingPanel(std::unique_ptr<LightingPanel> panel) {
-  lighting_ = std::move(panel);
-  lighting_->SetOnClosed([this] { RebuildKeyView(); });
-}
 
 void MainWindow::Initialise() {
   // New working document; Apply off until something is edited.
@@ -65,6 +59,7 @@ void MainWindow::Initialise() {
   MakeControls();
   LayoutControls();
   ConnectCommands();
+  MakeLightingPanel(GetLanguageIndex());
   // A link the skin does not name opens the help page.
   const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
   for (int i = 0; i < 3; ++i) links_[i] = Q(SkinIni().ReadString("SCREEN", linkKeys[i], "").value_or(std::string()));
@@ -105,8 +100,8 @@ void MainWindow::ProfileChanged() {
     ShowProfileSelected(profile);
     lighting_->SelectProfile(profile);
   }
+  // The panel shows the report rate with the rest of the lighting record.
   lighting_->ReadAll();
-  ShowReportRate(lighting_->ReportRate());
 }
 
 void MainWindow::ShowMain() {
@@ -124,10 +119,8 @@ void MainWindow::ExitApp() { ExitSequence(CloseMode::kAsk); }
 
 void MainWindow::HideMain() { hide(); }
 
-void MainWindow::LightingRefresh() {
-  lighting_->Refresh();
-  ShowReportRate(lighting_->ReportRate());
-}
+// Timer 1051: the panel re-reads once the event loop comes round.
+void MainWindow::LightingRefresh() { lighting_->ArmKeyboardRefresh(); }
 
 void MainWindow::SetTrayIconState(int mode, int icon) { tray_->SetState(mode, icon); }
 
@@ -145,6 +138,7 @@ void MainWindow::LanguageChanged(int languageIndex) {
   if (about_) about_->LoadTexts(languageIndex);
   if (keyEditor_) keyEditor_->LanguageChanged(languageIndex);
   LoadTexts(languageIndex);
+  if (lighting_) lighting_->ReloadTexts(languageIndex);
 }
 
 void MainWindow::MessageBox(std::string_view key, const std::string& text) {
@@ -163,7 +157,7 @@ void MainWindow::SetKeyButton(int controlId, const std::string& caption, bool se
   KeyCapButton* button = KeyButtonOf(controlId);
   if (!button) return;
   button->SetTooltipText(Q(caption), true);
-  if (!lighting_->IsOpen()) button->SetSelected(selected, true);
+  if (!LightingOpen()) button->SetSelected(selected, true);
   // The legend reads the entry the caption came from; the caller holds the document lock.
   std::scoped_lock lock(DocumentMutex());
   const Document& document = WorkingDocument();

@@ -15,6 +15,7 @@
 
 #include "core/common/core_events.h"
 #include "core/device/device_link.h"
+#include "core/lighting/light_state.h"
 #include "core/document/profile_host.h"
 #include "core/document/profile_menu.h"
 #include "ui/about_box.h"
@@ -51,8 +52,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void SetKeyEditor(KeyEditorLauncher* editor) { keyEditor_ = editor; }
   void SetProfileManager(ProfileManagerLauncher* manager) { profileManager_ = manager; }
   void SetUpdateDialog(UpdateDialogLauncher* dialog) { updateDialog_ = dialog; }
+  // The lighting panel, made with the controls in Initialise.
   LightingPanel& Lighting() { return *lighting_; }
-  void SetLightingPanel(std::unique_ptr<LightingPanel> panel);
 
   // A control clicked, a menu command, or a command from outside (32780).
   void Command(int id);
@@ -113,6 +114,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ShowProfileSelected(int profile);
   void ShowReportRate(int rate);
   void RebuildKeyView();
+  void MakeLightingPanel(int languageIndex);
+  bool LightingOpen() const;
   void ApplyChanges();
   void RestoreDefaults();
   void ToggleFlip();
@@ -131,6 +134,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   KeyEditorLauncher* keyEditor_ = nullptr;
   ProfileManagerLauncher* profileManager_ = nullptr;
   UpdateDialogLauncher* updateDialog_ = nullptr;
+  LightState lightState_;  // the mirror of the keyboard's lighting
   std::unique_ptr<LightingPanel> lighting_;
   std::unique_ptr<TrayIcon> tray_;
   std::map<int, CPngButton*> buttons_;

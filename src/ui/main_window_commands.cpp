@@ -100,16 +100,13 @@ void MainWindow::KeyClicked(int controlId) {
   }
   const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
   if (controlId == kIdFn || dKey) {
-    if (lighting_->IsOpen()) lighting_->ToggleKey(controlId);
+    lighting_->KeyClicked(controlId);
     return;
   }
   for (const auto& key : MainKeyButtons()) {
     if (key.controlId != controlId) continue;
-    if (lighting_->IsOpen()) {
-      lighting_->ToggleKey(controlId);
-    } else {
-      OpenKeyEditor(KeyRowOf(key.code), controlId, false);
-    }
+    // With the lighting panel open the click paints or erases the key's light.
+    if (!lighting_->KeyClicked(controlId)) OpenKeyEditor(KeyRowOf(key.code), controlId, false);
     return;
   }
 }
@@ -129,8 +126,7 @@ void MainWindow::OpenKeyEditor(int slot, int controlId, bool macroFlag) {
 void MainWindow::SelectProfileButton(int profile) {
   lighting_->SelectProfile(profile);
   lighting_->ReadAll();
-  ShowReportRate(lighting_->ReportRate());
-  lighting_->Close();
+  if (lighting_->IsOpen()) lighting_->Close();
   if (GetActiveProfile(link_) == profile) return;
   if (SelectProfile(link_, *this, *this, profile) != 1) return;
   ShowProfileSelected(profile);
@@ -163,8 +159,7 @@ void MainWindow::ToggleFlip() {
 }
 
 void MainWindow::SetReportRate(int rate) {
-  lighting_->SetReportRate(rate);
-  ShowReportRate(rate);
+  lighting_->ReportRateClicked(rate);
 }
 
 void MainWindow::PopUpFileMenu() {

@@ -132,4 +132,23 @@ void MainWindow::RebuildKeyView() {
   ApplyFlip();
 }
 
+// The panel takes its controls' places from the skin and paints on the key, G and
+// Fn buttons while it is open.
+void MainWindow::MakeLightingPanel(int languageIndex) {
+  LightingPanel::Host host;
+  host.window = this;
+  host.state = &lightState_;
+  host.link = &link_;
+  for (const MainControl& control : MainControls()) {
+    if (control.kind == MainControlKind::kKey || control.kind == MainControlKind::kGKey ||
+        control.kind == MainControlKind::kFn)
+      host.keyButtons[control.id] = buttons_[control.id];
+  }
+  for (int i = 0; i < 4; ++i) host.reportButtons[static_cast<std::size_t>(i)] = buttons_[kReportButtons[i]];
+  host.rebuildAssignmentView = [this] { RebuildKeyView(); };
+  lighting_ = std::make_unique<LightingPanel>(std::move(host), languageIndex);
+}
+
+bool MainWindow::LightingOpen() const { return lighting_ && lighting_->IsOpen(); }
+
 }  // namespace tarvolin::ui

@@ -1,0 +1,104 @@
+#pragma once
+// The lighting panel on a main-window skin loaded from the generated Main.ini,
+// with a button for every key, G key and Fn, over the in-process virtual keyboard.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/keys/key_lists.h"
+#include "core/lighting/led_table.h"
+#include "core/lighting/light_settings.h"
+#include "core/platform/app_paths.h"
+#include "lighting/light_fixture.h"
+#include "ui/lighting_panel.h"
+#include "ui/panel_picture.h"
+#include "widgets/base_dialog.h"
+#include "widgets/bitmap_slider.h"
+#include "widgets/png_button.h"
+#include "widgets/skin_layout.h"
+
+namespace tarvolin::ui {
+
+namespace ids = light_ids;
+
+inline const QString kSkins = QString(TARVOLIN_BIN_DIR) + "/Skins/";
+
+class LightingPanelTest : public LightKeyboardTest {
+ protected:
+  // A keyboard offering `effects` whose memory `edit` prepares, and the panel read from it.
+  void StartPanel(std::vector<std::uint8_t> effects, const std::function<void(vkbd::FirmwareMemory&)>& edit = {}) {
+    // The data folder exists once the program has started.
+    std::filesystem::create_directories(std::filesystem::path(GetAppPaths().settingsFile).parent_path());
+    if (!leftOpen_) WritePanelOpen(GetAppPaths().settingsFile, false);
+    Start(std::move(effects), 0);
+    if (edit) keyboard_->Edit(edit);
+    window_ = std::make_unique<CBaseDialog>(kSkins + "Main.ini", kSkins);
+    window_->LoadSkin();
+    LightingPanel::Host host;
+    host.window = window_.get();
+    host.state = &s_;
+    host.link = link_.get();
+    auto add = [&](int id) {
+      auto* b = new CPngButton(window_.get());
+      b->setGeometry(10, 10, 30, 30);
+      host.keyButtons[id] = b;
+    };
+    for (const auto& k : KeyButtonLeds()) add(k.control);
+    add(kFnControl);
+    for (int g : GKeyButtons()) add(g);
+    for (auto& r : host.reportButtons) r = new CPngButton(window_.get());
+    host.rebuildAssignmentView = [this] { ++rebuilds_; };
+    buttons_ = host.keyButtons;
+    reportButtons_ = host.reportButtons;
+    settingsFile_ = GetAppPaths().settingsFile;
+    panel_ = std::make_unique<LightingPanel>(std::move(host), 0);
+    ASSERT_EQ(panel_->ReadAll(), DEV_OK);
+    window_->show();
+    Frames();
+  }
+
+  void TearDown() override {
+    panel_.reset();
+    window_.reset();
+  }
+
+  QComboBox* Combo(int id) { return qobject_cast<QComboBox*>(panel_->Control(id)); }
+  PanelPicture* Picture(int id) { return qobject_cast<PanelPicture*>(panel_->Control(id)); }
+  CBitmapSlider* Slider(int id) { return qobject_cast<CBitmapSlider*>(panel_->Control(id)); }
+  bool Shown(int id) { return panel_->Control(id)->isVisibleTo(window_.get()); }
+  QString PictureOf(int id) { return Picture(id)->PictureName(); }
+  // Picks the entry of an effect in the list, as the user does.
+  void ChooseEffect(int effect) {
+    auto* list = Combo(ids::kEffectList);
+    list->setCurrentIndex(list->findData(effect));
+    QCoreApplication::processEvents();
+  }
+  // The colour of a key button's frame (its corner pixel), or nothing without one.
+  std::optional<QColor> FrameOf(int control) {
+    CPngButton* b = buttons_.at(control);
+    if (!b->IsFrameOn()) return std::nullopt;
+    return b->grab().toImage().pixelColor(1, 1);
+  }
+  QRect Layout(const std::string& key) {
+    return ReadLayoutValue((kSkins + "Main.ini").toStdString(), kLayoutSection, key);
+  }
+  std::uint8_t BankByte(int bank, std::size_t offset) { return Memory().banks[static_cast<std::size_t>(bank)][offset]; }
+
+  std::unique_ptr<CBaseDialog> window_;
+  std::unique_ptr<LightingPanel> panel_;
+  KeyButtonMap buttons_;
+  std::array<CPngButton*, 4> reportButtons_{};
+  std::string settingsFile_;
+  int rebuilds_ = 0;
+  bool leftOpen_ = false;  // keep the panel flag the settings file holds
+};
+
+// Effects offered by the keyboards of these tests: the three direction forms,
+// the per-key effect, one without sliders and one the application does not know.
+inline const std::vector<std::uint8_t> kPanelEffects = {1, 3, 4, 5, 6, 7, 14, 21, 24, 254};
+
+}  // namespace tarvolin::ui
