@@ -41,7 +41,9 @@ void KeyEditor::ShowRow(int row) {
 
 void KeyEditor::ShowActions() {
   CloseCellEditor();
-  actionList_->clear();
+  const int selected = actions_.selected;
+  actionList_->clear();  // reports no current row
+  actions_.selected = selected;
   QList<QTreeWidgetItem*> items;
   for (std::size_t i = 0; i < actions_.rows.size(); ++i) items << new QTreeWidgetItem();
   actionList_->addTopLevelItems(items);

@@ -114,6 +114,7 @@ void KeyEditor::BuildControls() {
   macroList_ = AddField<QComboBox>(kMacroList, "FUNC_MACRO_LIST");
   macroList_->setEditable(true);
   macroList_->setInsertPolicy(QComboBox::NoInsert);
+  macroList_->setCompleter(nullptr);  // typing renames; it must not complete to another name
   macroList_->lineEdit()->setMaxLength(static_cast<int>(kMaxMacroNameChars));
   addMacro_ = AddButton(kAddMacro, "FUNC_MACRO_ADD");
   deleteMacro_ = AddButton(kDeleteMacro, "FUNC_MACRO_DELETE");
