@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/connection.h"
 #include "core/device/device_link.h"
 #include "core/platform/unique_fd.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/document/document_file.h"
 #include "core/keys/macro_area.h"
 

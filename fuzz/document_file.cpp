@@ -1,6 +1,7 @@
 // Hostile configuration files: validation, loading and the file-form decoder must
 // never read outside the file, crash or allocate without bound, and whatever they
-// accept must encode again into a file they accept the same way.
+// accept must encode again into a file they accept the same way. No delay they
+// accept is longer than the keyboard plays.
 #include <unistd.h>
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/document/config_document.h"
 #include "core/document/document_file.h"
 #include "core/document/document_state.h"
@@ -30,6 +31,11 @@ const std::string& ScratchFile() {
 void CheckDecoded(std::span<const std::uint8_t> bytes) {
   tarvolin::Document decoded;
   if (tarvolin::DecodeDocument(bytes, decoded) != 1) return;
+  for (const auto& macro : decoded.macros) {
+    for (const auto& action : macro.actions) {
+      if (action.delay > tarvolin::kMaxMacroDelay) std::abort();
+    }
+  }
   std::vector<std::uint8_t> again;
   if (tarvolin::EncodeDocument(decoded, again) != 1) std::abort();
   tarvolin::Document second;

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <span>
 
+#include "core/device/factory_key_map.h"
 #include "core/document/config_document.h"
+#include "core/document/document_encode.h"
 #include "core/keys/key_map.h"
 
 namespace {

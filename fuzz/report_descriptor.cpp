@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/device/report_descriptor.h"
+#include "core/device/hid/report_descriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "core/device/vkbd_wire.h"
+#include "core/device/hid/vkbd_wire.h"
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include "cli/device_access.h"
 #include "core/common/hex.h"
 #include "core/document/document_file.h"
-#include "core/document/utf16_text.h"
-#include "core/keys/key_assignment_caption.h"
+#include "core/document/document_keys.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin::cli {
 

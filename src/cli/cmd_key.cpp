@@ -12,8 +12,9 @@
 #include "cli/config_session.h"
 #include "cli/key_action_args.h"
 #include "cli/key_args.h"
+#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
-#include "core/keys/key_assignment_caption.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
 

@@ -12,12 +12,13 @@
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
 #include "cli/macro_args.h"
+#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
-#include "core/document/utf16_text.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin::cli {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 
 namespace tarvolin::cli {

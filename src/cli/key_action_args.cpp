@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "cli/key_args.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 
 namespace tarvolin::cli {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/cli_context.h"
-#include "core/app/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
+#include "core/platform/app_paths.h"
 
 namespace tarvolin::cli {
 

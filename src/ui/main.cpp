@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/app/app_session.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/unique_fd.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/device/vkbd_wire.h"
+#include "core/device/hid/vkbd_wire.h"
 
 namespace tarvolin::vkbd {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_paths.h"
 #include "vkbd/state_file.h"
 #include "vkbd/vkbd_descriptor.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 #include "vkbd/virtual_keyboard.h"
 
 namespace tarvolin::vkbd {

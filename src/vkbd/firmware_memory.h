@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/device/device_info.h"
+#include "core/device/factory_key_map.h"
 #include "core/device/protocol.h"
-#include "core/keys/factory_key_map.h"
 #include "core/lighting/user_key_map.h"
 
 namespace tarvolin::vkbd {

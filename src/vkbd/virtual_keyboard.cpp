@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 #include "vkbd/vkbd_descriptor.h"
 
 namespace tarvolin::vkbd {

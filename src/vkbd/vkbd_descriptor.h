@@ -7,7 +7,7 @@
 #include <span>
 
 #include "core/common/le_bytes.h"
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin::vkbd {
 

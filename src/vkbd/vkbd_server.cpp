@@ -12,7 +12,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/device/vkbd_wire.h"
+#include "core/device/hid/vkbd_wire.h"
 #include "vkbd/ctl_commands.h"
 #include "vkbd/vkbd_descriptor.h"
 

@@ -1,4 +1,4 @@
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "core/app/command_line.h"
-#include "core/app/core_events.h"
 #include "core/app/instance_messages.h"
+#include "core/common/core_events.h"
 
 namespace tarvolin {
 namespace {

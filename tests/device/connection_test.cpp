@@ -5,7 +5,7 @@
 #include "core/device/connection.h"
 #include "core/device/device_info.h"
 #include "core/device/device_match.h"
-#include "core/keys/factory_key_map.h"
+#include "core/device/factory_key_map.h"
 #include "fake_link_test.h"
 
 namespace tarvolin::test {

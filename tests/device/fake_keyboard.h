@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 
 namespace tarvolin::test {
 

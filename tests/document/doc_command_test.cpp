@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/platform/private_profile.h"
 #include "document_fixtures.h"
 #include "support/child_process.h"

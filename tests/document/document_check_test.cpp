@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/common/le_bytes.h"
 #include "core/document/document_file.h"
+#include "core/platform/app_paths.h"
 #include "document_fixtures.h"
 #include "support/temp_dir.h"
 

@@ -4,6 +4,7 @@
 #include "core/common/le_bytes.h"
 #include "core/document/config_document.h"
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "document_fixtures.h"
 
 namespace tarvolin {

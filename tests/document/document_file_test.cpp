@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "document_fixtures.h"
 #include "support/temp_dir.h"

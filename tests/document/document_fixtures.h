@@ -9,6 +9,7 @@
 
 #include "core/document/config_document.h"
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 
 namespace tarvolin::test {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document/config_document.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 #include "document_fixtures.h"
 

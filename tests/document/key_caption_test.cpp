@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/document/config_document.h"
-#include "core/keys/key_assignment_caption.h"
+#include "core/document/document_keys.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
+#include "core/platform/app_paths.h"
 #include "document_fixtures.h"
 #include "support/temp_dir.h"
 

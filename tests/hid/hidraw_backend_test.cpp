@@ -1,13 +1,13 @@
 // Enumeration over a sysfs tree laid out in a temporary folder, the names of
 // collection paths and uevent files, and the device-scheme registry.
-#include "core/platform/hidraw_backend.h"
+#include "core/device/hid/hidraw_backend.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_paths.h"
 #include "support/temp_dir.h"
 #include "vkbd/vkbd_descriptor.h"
 

@@ -1,7 +1,7 @@
 // The hidraw channel's own logic over a socket pair: a SOCK_SEQPACKET socket keeps
 // report boundaries as a hidraw node does, hangs up like an unplugged device, and
 // can be filled until writes stall.
-#include "core/platform/hidraw_channel.h"
+#include "core/device/hid/hidraw_channel.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/device/report_descriptor.h"
+#include "core/device/hid/report_descriptor.h"
 #include "vkbd/vkbd_descriptor.h"
 
 namespace tarvolin::vkbd {

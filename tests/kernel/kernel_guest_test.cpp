@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/device/device_link.h"
+#include "core/device/hid/report_descriptor.h"
+#include "core/device/hid/transport.h"
 #include "core/device/protocol.h"
-#include "core/device/report_descriptor.h"
-#include "core/device/transport.h"
 #include "core/platform/unique_fd.h"
 #include "vkbd/firmware_memory.h"
 #include "vkbd/vkbd_descriptor.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document/config_document.h"
+#include "core/document/document_encode.h"
 #include "core/keys/key_map.h"
 
 namespace tarvolin {

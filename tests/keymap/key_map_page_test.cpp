@@ -4,7 +4,10 @@
 
 #include <vector>
 
+#include "core/device/factory_key_map.h"
 #include "core/document/config_document.h"
+#include "core/document/document_encode.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_map.h"
 
 namespace tarvolin {

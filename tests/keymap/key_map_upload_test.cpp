@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "core/document/config_document.h"
+#include "core/document/document_encode.h"
+#include "core/document/document_keys.h"
+#include "core/document/key_map_upload.h"
 #include "core/keys/key_map.h"
-#include "core/keys/key_map_upload.h"
 #include "core/keys/macro_area.h"
 #include "profiles/keyboard_fixture.h"
 #include "vkbd/fault_plan.h"

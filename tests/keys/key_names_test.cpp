@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/app/app_paths.h"
 #include "core/keys/key_names.h"
+#include "core/platform/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

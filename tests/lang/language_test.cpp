@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
+#include "core/platform/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

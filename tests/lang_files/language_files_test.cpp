@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
 #include "core/lang/language.h"
 #include "core/lighting/effect_table.h"
+#include "core/platform/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/connection.h"
 #include "core/lighting/light_ops.h"
 #include "vkbd/emulate_backend.h"

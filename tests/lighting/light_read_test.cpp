@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "core/app/app_paths.h"
 #include "core/lighting/effect_table.h"
+#include "core/platform/app_paths.h"
 #include "light_fixture.h"
 #include "support/temp_dir.h"
 #include "vkbd/fault_plan.h"

@@ -7,7 +7,7 @@
 #include <mutex>
 #include <thread>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/connection.h"
 #include "core/device/consumer_listener.h"
 #include "core/lighting/light_ops.h"

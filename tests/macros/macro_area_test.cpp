@@ -3,11 +3,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/app/app_paths.h"
 #include "core/common/le_bytes.h"
 #include "core/keys/macro_area.h"
+#include "core/platform/app_paths.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -96,6 +97,18 @@ TEST_F(MacroAreaTest, DelaysInTensOfMilliseconds) {
   ASSERT_EQ(DecodeMacroArea(image, out, 0), 1);
   EXPECT_EQ(out[0].actions[0].delay, 40000u);
   EXPECT_EQ(out[0].actions[1].delay, 10u);
+}
+
+// The delay field holds 12 bits of tens of milliseconds: a longer delay is sent as
+// the longest the field holds, never cut to its low bits (50000 ms would play 9040).
+TEST_F(MacroAreaTest, DelaysBeyondTheFieldSaturateInsteadOfWrapping) {
+  const std::pair<std::uint32_t, std::uint16_t> cases[] = {
+      {40000, 0xFA0}, {40950, 0xFFF}, {40960, 0xFFF}, {50000, 0xFFF}, {0xFFFFFFFF, 0xFFF},
+  };
+  for (const auto& [delay, field] : cases) {
+    const Image image = Encode({Macro(1, u"", {{delay, 0x01E, kMacroPress}})}, false);
+    EXPECT_EQ(*GetU16LE(image, 22) & 0x0FFF, field) << delay;
+  }
 }
 
 TEST_F(MacroAreaTest, SizesAndBlockOffsets) {

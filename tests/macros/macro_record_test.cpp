@@ -1,6 +1,7 @@
 // Macro records: their 16512-byte form and the limits of the list.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "core/common/le_bytes.h"
@@ -59,6 +60,23 @@ TEST(MacroRecord, LimitsOnEncodeAndDecode) {
 
   PutU16LE(bytes, kMacroActionCountOffset, 2001);
   EXPECT_FALSE(DecodeMacroRecord(bytes));
+}
+
+// A file may hold any 32-bit delay; the keyboard plays at most 40000 ms, and a
+// larger value must not reach its 12-bit field to wrap there.
+TEST(MacroRecord, FileDelaysAboveTheMaximumAreClamped) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 0}, {15, 15}, {40000, 40000}, {40001, 40000}, {40950, 40000}, {50000, 40000}, {0xFFFFFFFF, 40000},
+  };
+  std::vector<std::uint8_t> bytes(kMacroRecordSize);
+  ASSERT_TRUE(EncodeMacroRecord(Sample(), bytes));
+  for (const auto& [inFile, decoded] : cases) {
+    PutU32LE(bytes, kMacroActionsOffset + kMacroActionSize, inFile);  // the second action's delay
+    const auto m = DecodeMacroRecord(bytes);
+    ASSERT_TRUE(m) << inFile;
+    EXPECT_EQ(m->actions[1].delay, decoded) << inFile;
+    EXPECT_EQ(m->actions[0].delay, 40000u) << inFile;
+  }
 }
 
 TEST(MacroRecord, NewRecordTakesTheSmallestFreeIdentifier) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/document/apply.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_map.h"
 #include "profiles/profile_test_support.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_code.h"
 #include "support/child_process.h"

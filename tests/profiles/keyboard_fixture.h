@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/connection.h"
 #include "core/device/device_link.h"
 #include "core/device/protocol.h"

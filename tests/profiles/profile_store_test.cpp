@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/document/apply.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_map.h"
 #include "core/keys/macro_area.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/document/keyboard_macro_order.h"
 #include "core/document/profile_path.h"
 #include "profiles/keyboard_fixture.h"

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "core/device/device_link.h"
+#include "core/device/hid/vkbd_client.h"
 #include "core/device/protocol.h"
-#include "core/device/vkbd_client.h"
 #include "frame_builder.h"
 #include "support/temp_dir.h"
 #include "vkbd/emulate_backend.h"

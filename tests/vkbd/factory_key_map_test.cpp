@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/common/hex.h"
-#include "core/keys/factory_key_map.h"
+#include "core/device/factory_key_map.h"
 
 namespace tarvolin {
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/common/hex.h"
-#include "core/device/vkbd_client.h"
+#include "core/device/hid/vkbd_client.h"
 #include "frame_builder.h"
 #include "support/temp_dir.h"
 #include "vkbd/ctl_client.h"

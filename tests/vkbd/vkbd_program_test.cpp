@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/common/hex.h"
-#include "core/device/vkbd_client.h"
+#include "core/device/hid/vkbd_client.h"
 #include "frame_builder.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "core/common/hex.h"
-#include "core/device/vkbd_wire.h"
+#include "core/device/hid/vkbd_wire.h"
 
 namespace tarvolin {
 namespace {

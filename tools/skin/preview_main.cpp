@@ -19,7 +19,7 @@
 #include <cstdio>
 #include <map>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/lang/language.h"
 #include "skin_table.h"
 #include "widgets/base_dialog.h"

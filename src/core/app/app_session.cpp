@@ -3,11 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "core/app/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
 #include "core/app/command_line.h"
 #include "core/app/instance_messages.h"
+#include "core/document/document_locks.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/process_launch.h"
 #include "core/platform/runtime_folder.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/settings_store.h"
 
 namespace tarvolin {

@@ -1,20 +1,23 @@
 #include "core/app/app_state.h"
 
+#include "core/lang/language.h"
+
 namespace tarvolin {
 
-AppState& GetAppState() {
+namespace {
+
+AppState& MakeAppState() {
   static AppState state;
+  // The language texts keep their choice in this process's settings key.
+  UseLanguageSettingsKey(&state.settingsKey);
   return state;
 }
 
-std::recursive_mutex& DocumentLock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
+}  // namespace
 
-std::recursive_mutex& SnapshotLock() {
-  static std::recursive_mutex lock;
-  return lock;
+AppState& GetAppState() {
+  static AppState& state = MakeAppState();
+  return state;
 }
 
 }  // namespace tarvolin

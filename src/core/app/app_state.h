@@ -1,10 +1,6 @@
 #pragma once
-// Process-wide state of a running copy and the two locks of the configuration
-// documents. The locks are taken in the order document, snapshot, device, never
-// the reverse. They are re-entrant for one thread, exist from first use to the end
-// of the process, and so outlive every window and thread that uses them.
+// Process-wide state of a running copy.
 #include <atomic>
-#include <mutex>
 #include <optional>
 
 #include "core/platform/settings_store.h"
@@ -25,8 +21,5 @@ struct AppState {
 };
 
 AppState& GetAppState();
-
-std::recursive_mutex& DocumentLock();
-std::recursive_mutex& SnapshotLock();
 
 }  // namespace tarvolin

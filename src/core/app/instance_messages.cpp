@@ -1,6 +1,6 @@
 #include "core/app/instance_messages.h"
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 
 namespace tarvolin {
 

@@ -3,7 +3,7 @@
 // comes or goes, and one synchronous connection pass for one-shot tools and tests.
 #include <string>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 
 namespace tarvolin {

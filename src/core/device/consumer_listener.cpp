@@ -7,7 +7,7 @@
 
 #include "core/device/connection.h"
 #include "core/device/device_match.h"
-#include "core/device/report_descriptor.h"
+#include "core/device/hid/report_descriptor.h"
 #include "core/device/stoppable_sleep.h"
 
 namespace tarvolin {

@@ -10,9 +10,9 @@
 #include <stop_token>
 #include <thread>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
+#include "core/device/hid/transport.h"
 #include "core/device/icon_worker.h"
-#include "core/device/transport.h"
 
 namespace tarvolin {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/device/device_link_state.h"
-#include "core/keys/factory_key_map.h"
+#include "core/device/factory_key_map.h"
 
 namespace tarvolin {
 

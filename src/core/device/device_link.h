@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "core/device/hid/transport.h"
 #include "core/device/protocol.h"
-#include "core/device/transport.h"
 
 namespace tarvolin {
 

@@ -3,7 +3,7 @@
 // top-level usages of its configuration and consumer-control collections.
 #include <cstdint>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 
 namespace tarvolin {
 

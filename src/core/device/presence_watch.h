@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 
 namespace tarvolin {

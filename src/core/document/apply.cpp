@@ -6,9 +6,9 @@
 #include "core/document/apply_progress.h"
 #include "core/document/document_file.h"
 #include "core/document/document_state.h"
+#include "core/document/key_map_upload.h"
 #include "core/document/keyboard_macro_order.h"
 #include "core/document/profile_store.h"
-#include "core/keys/key_map_upload.h"
 
 namespace tarvolin {
 

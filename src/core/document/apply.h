@@ -2,7 +2,7 @@
 // Apply: the user's edits reach the keyboard. The working document is saved to
 // the profile file, frozen into the applied snapshot, and the snapshot is encoded
 // and written into the keyboard (macro area and key-map pages).
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 #include "core/document/profile_host.h"
 

@@ -1,5 +1,5 @@
 // Validation of a configuration file before it is imported.
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/document/document_file.h"
 #include "core/document/document_file_read.h"
 #include "core/lang/language.h"

@@ -3,17 +3,17 @@
 // every editor changes; the applied snapshot is the frozen copy that Apply
 // encodes for the keyboard (it carries no texts: the keyboard never gets them).
 //
-// The locks are the process-wide DocumentLock() and SnapshotLock() of AppState,
-// re-entrant for one thread and always taken in the order document, snapshot,
-// device. Hold the document lock while touching WorkingDocument() and the
-// snapshot lock while touching AppliedSnapshot():
+// The locks are the process-wide DocumentLock() and SnapshotLock(), re-entrant
+// for one thread and always taken in the order document, snapshot, device. Hold
+// the document lock while touching WorkingDocument() and the snapshot lock while
+// touching AppliedSnapshot():
 //
 //   std::scoped_lock lock(DocumentLock());
 //   KeyAssignment* e = KeyAssignmentAt(WorkingDocument(), table, index);
 #include <mutex>
 
-#include "core/app/app_state.h"
 #include "core/document/config_document.h"
+#include "core/document/document_locks.h"
 
 namespace tarvolin {
 

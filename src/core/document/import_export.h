@@ -4,7 +4,7 @@
 // hardware profiles into the keyboard; export writes the working document.
 #include <string>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 #include "core/document/profile_host.h"
 

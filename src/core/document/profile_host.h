@@ -3,7 +3,7 @@
 // its key buttons, its pending-changes flag (the Apply button), the busy indicator
 // of Apply, the open editors, and the profile menu. The desktop window implements
 // it; a command-line run implements what it prints.
-#include "core/keys/key_assignment_caption.h"
+#include "core/document/key_assignment_caption.h"
 
 namespace tarvolin {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 
 namespace tarvolin {
 

@@ -7,6 +7,7 @@
 
 #include "core/document/apply.h"
 #include "core/document/document_file.h"
+#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "core/document/keyboard_macro_order.h"
 #include "core/document/profile_menu.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
+#include "core/device/factory_key_map.h"
 #include "core/document/config_document.h"
-#include "core/document/profile_path.h"
 #include "core/document/profile_host.h"
-#include "core/keys/factory_key_map.h"
+#include "core/document/profile_path.h"
 
 namespace tarvolin {
 

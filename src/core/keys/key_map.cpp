@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/document/config_document.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
 
@@ -114,7 +113,8 @@ KeyCode KeyCodeOfKeyMapEntry(KeyMapEntry e) {
   }
 }
 
-KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory, const Document& macros) {
+KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
+                                const std::vector<MacroRecord>& macros) {
   switch (entry.type) {
     case kAssignDisabled:
     case kAssignTextBlock:
@@ -122,7 +122,7 @@ KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
     case kAssignSingleKey:
       return EncodeSingleKey(entry.value);
     case kAssignPlayMacro:
-      return {kMapKindFirmware, kMapPlayMacro, static_cast<std::uint8_t>(MacroIndexOfId(macros, entry.value))};
+      return {kMapKindFirmware, kMapPlayMacro, static_cast<std::uint8_t>(MacroPositionOfId(macros, entry.value))};
     case kAssignStopMacro:
       return {kMapKindFirmware, kMapStopMacro, 0};
     case kAssignMediaKey:
@@ -133,21 +133,6 @@ KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
     default:  // default, launch program (the PC's business), and unknown types
       return factory;
   }
-}
-
-KeyMapPageBytes BuildKeyMapPage(const Document& document, int table, const KeyMapPageBytes& factory) {
-  KeyMapPageBytes page = factory;
-  if (table < 0 || table >= kHardwareProfileCount) return page;
-  const KeyAssignment* first = KeyAssignmentAt(document, table, 0);
-  if (!first) return page;
-  const std::span<const KeyAssignment, kEntriesPerTable> entries(first, kEntriesPerTable);
-  for (std::size_t p = 0; p < kKeyMapPositions; ++p) {
-    const KeyMapEntry f = KeyMapEntryAt(factory, p);
-    const KeyCode code = KeyCodeOfKeyMapEntry(f);
-    if (code == kNoKey) continue;
-    SetKeyMapEntry(page, p, EncodeKeyAssignment(entries[KeyRowOf(code)], f, document));
-  }
-  return page;
 }
 
 void DecodeKeyMapPage(const KeyMapPageBytes& page, const KeyMapPageBytes& factory,

@@ -12,15 +12,25 @@
 //
 // The key at a matrix position is the key code of its factory entry; positions
 // whose factory entry names no key belong to the firmware and never change.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
-#include "core/keys/factory_key_map.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_code.h"
+#include "core/keys/macro_record.h"
 
 namespace tarvolin {
+
+// A key-map page: 126 three-byte entries (kind, sub-code, data), one per matrix
+// position, then 134 bytes that travel unchanged.
+inline constexpr std::size_t kKeyMapPageSize = 512;
+inline constexpr std::size_t kKeyMapEntrySize = 3;
+inline constexpr std::size_t kKeyMapPositions = 126;
+inline constexpr std::size_t kKeyMapTailOffset = kKeyMapPositions * kKeyMapEntrySize;  // 378
+using KeyMapPageBytes = std::array<std::uint8_t, kKeyMapPageSize>;
 
 struct KeyMapEntry {
   std::uint8_t kind = 0;
@@ -57,15 +67,11 @@ void SetKeyMapEntry(KeyMapPageBytes& page, std::size_t position, KeyMapEntry ent
 KeyCode KeyCodeOfKeyMapEntry(KeyMapEntry entry);
 
 // The bytes the keyboard receives for an assignment of the key whose factory entry
-// is `factory`. A play-macro entry names the macro by its position in `macros`'
-// list (0 when the identifier is missing). A media index outside the media list,
-// and a type the entries never carry, keep the factory bytes.
-KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory, const Document& macros);
-
-// The page of key table `table` (0..2) of `document`: the factory page with each
-// key's position replaced by its encoded assignment; firmware positions and the
-// 134 tail bytes stay as in the factory page.
-KeyMapPageBytes BuildKeyMapPage(const Document& document, int table, const KeyMapPageBytes& factory);
+// is `factory`. A play-macro entry names the macro by its position in `macros`
+// (0 when the identifier is missing). A media index outside the media list, and a
+// type the entries never carry, keep the factory bytes.
+KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
+                                const std::vector<MacroRecord>& macros);
 
 // Turns a page read from the keyboard back into one key table of 512 entries:
 // every entry reset (the G entries keep their identifiers in `extra`), then each

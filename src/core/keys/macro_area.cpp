@@ -4,11 +4,10 @@
 #include <new>
 #include <string>
 
-#include "core/document/config_document.h"
-#include "core/document/utf16_text.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_table.h"
 #include "core/lang/language.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin {
 
@@ -71,8 +70,6 @@ MacroAreaSize MacroAreaSizes(const std::vector<MacroRecord>& macros) {
   return size;
 }
 
-MacroAreaSize MacroAreaSizes(const Document& document) { return MacroAreaSizes(document.macros); }
-
 int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, bool withNames) {
   const MacroAreaSize sizes = MacroAreaSizes(macros);
   const std::size_t size = withNames ? sizes.withNames : sizes.withoutNames;
@@ -95,7 +92,9 @@ int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, 
     o += kMacroBlockHeaderSize;
     for (const MacroAction& a : m.actions) {
       const KeyMapEntry e = ActionEntry(a.key);
-      auto w = static_cast<std::uint16_t>(((a.delay / kMacroDelayStep) & kDelayMask) | (e.kind << kKindShift));
+      // A delay longer than the field holds is sent as its longest, never cut to its low bits.
+      const std::uint32_t steps = std::min<std::uint32_t>(a.delay / kMacroDelayStep, kDelayMask);
+      auto w = static_cast<std::uint16_t>(steps | (e.kind << kKindShift));
       if (a.state != kMacroRelease) w |= kPressBit;
       PutU16LE(image, o, w);
       PutU8(image, o + 2, e.sub);
@@ -106,10 +105,6 @@ int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, 
     o += 2 * nameLength;
   }
   return 1;
-}
-
-int EncodeMacroArea(const Document& document, MutableBytes image, bool withNames) {
-  return EncodeMacroArea(document.macros, image, withNames);
 }
 
 bool ReadMacroAreaHeader(Bytes image, MacroAreaHeader& header) {

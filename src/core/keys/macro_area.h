@@ -27,8 +27,6 @@ inline constexpr std::size_t kMacroAreaActionSize = 4;
 // The header's size field and the block offsets are 16-bit: no image is larger.
 inline constexpr std::size_t kMaxMacroAreaSize = 0xFFFF;
 
-struct Document;
-
 struct MacroAreaSize {
   std::size_t withNames = 0;
   std::size_t withoutNames = 0;
@@ -37,14 +35,12 @@ struct MacroAreaSize {
 // Both image sizes of a macro list: 16 + 2n + sum(4a + 4), plus 2L per macro with
 // names. They may exceed kMaxMacroAreaSize for a large list.
 MacroAreaSize MacroAreaSizes(const std::vector<MacroRecord>& macros);
-MacroAreaSize MacroAreaSizes(const Document& document);
 
 // Fills `image` (exactly `image.size()` bytes, stored as the header's total) with
 // the list; names included when withNames is set. Returns 1, or 0 (image
 // untouched) when the size is not the matching one of MacroAreaSizes, exceeds
 // kMaxMacroAreaSize, or the list breaks the limits of the document.
 int EncodeMacroArea(const std::vector<MacroRecord>& macros, MutableBytes image, bool withNames);
-int EncodeMacroArea(const Document& document, MutableBytes image, bool withNames);
 
 // The header fields of an image, or nothing when the image is shorter than the
 // header or its magic is not 0x55AA.

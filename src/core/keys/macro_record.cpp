@@ -5,6 +5,11 @@
 
 namespace tarvolin {
 
+int MacroPositionOfId(const std::vector<MacroRecord>& list, std::uint32_t macroId) {
+  const auto it = std::find_if(list.begin(), list.end(), [&](const MacroRecord& m) { return m.id == macroId; });
+  return it == list.end() ? 0 : static_cast<int>(it - list.begin());
+}
+
 std::uint16_t SmallestFreeMacroId(const std::vector<MacroRecord>& list) {
   std::array<bool, kMaxMacroId + 1> used{};
   for (const auto& m : list) {
@@ -87,7 +92,9 @@ std::optional<MacroRecord> DecodeMacroRecord(Bytes in) {
   m.actions.resize(*count);
   for (std::size_t i = 0; i < *count; ++i) {
     const std::size_t at = kMacroActionsOffset + i * kMacroActionSize;
-    m.actions[i] = {*GetU32LE(in, at), *GetU16LE(in, at + 4), *GetU16LE(in, at + 6)};
+    // A file may hold any 32-bit delay; the keyboard plays at most 40000 ms.
+    const std::uint32_t delay = std::min(*GetU32LE(in, at), kMaxMacroDelay);
+    m.actions[i] = {delay, *GetU16LE(in, at + 4), *GetU16LE(in, at + 6)};
   }
   return m;
 }

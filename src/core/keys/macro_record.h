@@ -54,6 +54,9 @@ struct MacroRecord {
   friend bool operator==(const MacroRecord&, const MacroRecord&) = default;
 };
 
+// Position (0-based) of the macro with this identifier in the list; 0 when none
+// has it (the keyboard then plays position 0).
+int MacroPositionOfId(const std::vector<MacroRecord>& list, std::uint32_t macroId);
 // Smallest identifier 1..100 not used in the list; 0 when all are taken.
 std::uint16_t SmallestFreeMacroId(const std::vector<MacroRecord>& list);
 // A zeroed record named `name` (cut to 249 units) with cycles 1, isNew 1, no
@@ -73,9 +76,9 @@ bool AppendMacroAction(MacroRecord& macro, const MacroAction& action);
 
 // The 16512-byte file form. Encoding writes every byte of `out` (zeros where the
 // record has nothing); false when `out` is not 16512 bytes or the record breaks
-// the limits. Decoding refuses an action count above 2000 and takes the name up
-// to its terminator or 249 units, whichever comes first; the reserved bytes and
-// the unused action slots are not kept.
+// the limits. Decoding refuses an action count above 2000, takes the name up to
+// its terminator or 249 units, whichever comes first, and clamps a delay above
+// 40000 ms to 40000; the reserved bytes and the unused action slots are not kept.
 bool EncodeMacroRecord(const MacroRecord& macro, MutableBytes out);
 std::optional<MacroRecord> DecodeMacroRecord(Bytes in);
 

@@ -1,12 +1,11 @@
 #include "core/lang/language.h"
 
+#include <atomic>
 #include <cstdio>
-#include <optional>
 #include <utility>
 
-#include "core/app/app_paths.h"
-#include "core/app/app_state.h"
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
+#include "core/platform/app_paths.h"
 #include "core/platform/private_profile.h"
 #include "core/platform/system_language.h"
 
@@ -19,6 +18,13 @@ constexpr std::pair<std::uint32_t, std::uint32_t> SystemLanguageMap[] = {
     {3076, 2052}, {2057, 1033}, {3081, 1033},  {4105, 1033},  {5129, 1033}, {6153, 1033},
     {7177, 1033}, {8201, 1033}, {9225, 1033}, {10249, 1033}, {11273, 1033},
 };
+
+std::atomic<const std::optional<SettingsKey>*> gSettingsKey{nullptr};
+
+const SettingsKey* LanguageSettingsKey() {
+  const auto* key = gSettingsKey.load();
+  return key && *key ? &**key : nullptr;
+}
 
 int ClampIndex(int languageIndex) {
   return (languageIndex < 0 || languageIndex > 3) ? 0 : languageIndex;
@@ -44,8 +50,10 @@ std::uint32_t LanguageIdForSystem(std::uint32_t systemId) {
   return LanguageIds[0];
 }
 
+void UseLanguageSettingsKey(const std::optional<SettingsKey>* key) { gSettingsKey.store(key); }
+
 std::uint32_t GetLanguageId() {
-  const auto& key = GetAppState().settingsKey;
+  const SettingsKey* key = LanguageSettingsKey();
   std::optional<std::uint32_t> stored;
   if (key) stored = key->QueryDword(kLanguageValueName);
   if (!stored) {
@@ -60,7 +68,7 @@ std::uint32_t GetLanguageId() {
 }
 
 void SetLanguageId(std::uint32_t id) {
-  if (const auto& key = GetAppState().settingsKey) key->SetDword(kLanguageValueName, id);
+  if (const SettingsKey* key = LanguageSettingsKey()) key->SetDword(kLanguageValueName, id);
 }
 
 int GetLanguageIndex() {

@@ -6,8 +6,11 @@
 // so lookups may run on any thread.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/platform/settings_store.h"
 
 namespace tarvolin {
 
@@ -19,6 +22,11 @@ inline constexpr const char* kLanguageValueName = "dwLanguageId";
 // The language table: identifier per language index; an index above 3 (or below
 // 0) is treated as 0.
 inline constexpr std::array<std::uint32_t, 4> LanguageIds = {1033, 2052, 0, 0};
+
+// Where the language choice is kept: the application's settings key, handed over
+// once at start before other threads run. Without it, or while it holds no key, the
+// choice follows the system language and nothing is stored.
+void UseLanguageSettingsKey(const std::optional<SettingsKey>* key);
 
 // The chosen language identifier from the settings key, decided from the system
 // language and stored on the first call (see LanguageIdForSystem).

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <array>
 
-#include "core/app/app_paths.h"
 #include "core/lighting/effect_table.h"
 #include "core/lighting/light_frame.h"
 #include "core/lighting/light_ops.h"
 #include "core/lighting/light_settings.h"
+#include "core/platform/app_paths.h"
 
 namespace tarvolin {
 

@@ -1,4 +1,4 @@
-#include "core/platform/hidraw_writer.h"
+#include "core/device/hid/hidraw_writer.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

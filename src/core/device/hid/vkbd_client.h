@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin {
 

@@ -1,4 +1,4 @@
-#include "core/platform/hidraw_channel.h"
+#include "core/device/hid/hidraw_channel.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

@@ -4,7 +4,7 @@
 #include <map>
 #include <tuple>
 
-#include "core/device/report_descriptor.h"
+#include "core/device/hid/report_descriptor.h"
 
 namespace tarvolin {
 

@@ -1,4 +1,4 @@
-#include "core/document/utf16_text.h"
+#include "core/platform/utf16_text.h"
 
 #include <cstdint>
 

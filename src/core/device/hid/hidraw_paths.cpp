@@ -1,4 +1,4 @@
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_paths.h"
 
 #include <charconv>
 #include <cstdio>

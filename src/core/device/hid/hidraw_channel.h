@@ -10,8 +10,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/device/transport.h"
-#include "core/platform/hidraw_writer.h"
+#include "core/device/hid/hidraw_writer.h"
+#include "core/device/hid/transport.h"
 #include "core/platform/unique_fd.h"
 
 namespace tarvolin {

@@ -1,4 +1,4 @@
-#include "core/device/vkbd_wire.h"
+#include "core/device/hid/vkbd_wire.h"
 
 #include <poll.h>
 #include <sys/socket.h>

@@ -1,4 +1,4 @@
-#include "core/device/report_descriptor.h"
+#include "core/device/hid/report_descriptor.h"
 
 #include <algorithm>
 #include <array>

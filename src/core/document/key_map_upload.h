@@ -2,7 +2,7 @@
 // Sending the applied snapshot to the keyboard: the whole macro area and the
 // key-map page of the active hardware profile, or of profiles 0, 1 and 2, framed
 // by one begin and one end command.
-#include "core/app/core_events.h"
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 
 namespace tarvolin {

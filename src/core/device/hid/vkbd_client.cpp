@@ -1,4 +1,4 @@
-#include "core/device/vkbd_client.h"
+#include "core/device/hid/vkbd_client.h"
 
 #include <sys/socket.h>
 
@@ -13,8 +13,8 @@
 #include <set>
 #include <thread>
 
-#include "core/device/vkbd_wire.h"
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_paths.h"
+#include "core/device/hid/vkbd_wire.h"
 
 namespace tarvolin {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/common/le_bytes.h"
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin {
 

@@ -10,6 +10,8 @@
 
 namespace tarvolin {
 
+struct Document;
+
 // Caption of a key button for key `code` with entry `entry`: KeyName(code), then for
 // a non-default entry "KEY_PROMPT_SET" and by type: 2 "KEY_PROMPT_SINGLE" + target
 // name + ")"; 4 "KEY_PROMPT_MACRO" + macro name + ")"; 7 "KEY_PROMPT_MEDIA" + media

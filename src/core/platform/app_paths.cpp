@@ -1,4 +1,4 @@
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 
 #include <pwd.h>
 #include <unistd.h>

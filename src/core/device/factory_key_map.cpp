@@ -1,4 +1,4 @@
-#include "core/keys/factory_key_map.h"
+#include "core/device/factory_key_map.h"
 
 namespace tarvolin {
 

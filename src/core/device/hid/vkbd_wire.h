@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "core/common/le_bytes.h"
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 #include "core/platform/unique_fd.h"
 
 namespace tarvolin {

@@ -1,9 +1,10 @@
-#include "core/keys/key_map_upload.h"
+#include "core/document/key_map_upload.h"
 
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "core/document/document_encode.h"
 #include "core/document/document_state.h"
 #include "core/keys/key_map.h"
 #include "core/keys/macro_area.h"

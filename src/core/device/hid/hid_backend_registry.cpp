@@ -2,9 +2,9 @@
 #include <map>
 #include <mutex>
 
-#include "core/device/transport.h"
-#include "core/device/vkbd_client.h"
-#include "core/platform/hidraw_backend.h"
+#include "core/device/hid/hidraw_backend.h"
+#include "core/device/hid/transport.h"
+#include "core/device/hid/vkbd_client.h"
 
 namespace tarvolin {
 

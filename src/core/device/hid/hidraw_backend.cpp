@@ -1,4 +1,4 @@
-#include "core/platform/hidraw_backend.h"
+#include "core/device/hid/hidraw_backend.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -19,9 +19,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "core/device/report_descriptor.h"
-#include "core/platform/hidraw_channel.h"
-#include "core/platform/hidraw_paths.h"
+#include "core/device/hid/hidraw_channel.h"
+#include "core/device/hid/hidraw_paths.h"
+#include "core/device/hid/report_descriptor.h"
 #include "core/platform/unique_fd.h"
 
 namespace tarvolin {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/device/transport.h"
+#include "core/device/hid/transport.h"
 
 namespace tarvolin {
 

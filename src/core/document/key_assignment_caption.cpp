@@ -1,12 +1,13 @@
-#include "core/keys/key_assignment_caption.h"
+#include "core/document/key_assignment_caption.h"
 
 #include <string>
 
 #include "core/document/config_document.h"
-#include "core/document/utf16_text.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
+#include "core/platform/utf16_text.h"
 
 namespace tarvolin {
 
