@@ -12,7 +12,7 @@
 
 #include "core/app/record_delay_option.h"
 #include "core/document/config_document.h"
-#include "core/keys/key_assignment.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "ui/editor_placement.h"

@@ -6,7 +6,7 @@
 
 #include "core/app/record_delay_option.h"
 #include "core/document/config_document.h"
-#include "core/keys/key_assignment.h"
+#include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "ui/key_editor.h"
 #include "ui/key_input_filter.h"

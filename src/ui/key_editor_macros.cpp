@@ -2,7 +2,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/keys/key_assignment.h"
+#include "core/document/document_keys.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "ui/key_editor.h"

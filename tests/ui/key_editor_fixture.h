@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app/app_paths.h"
+#include "core/platform/app_paths.h"
 #include "core/document/document_state.h"
-#include "core/keys/key_assignment.h"
+#include "core/document/document_keys.h"
 #include "profiles/keyboard_fixture.h"
 #include "ui/key_editor.h"
 
