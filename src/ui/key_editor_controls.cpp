@@ -27,7 +27,6 @@ constexpr const char* kSheetDown = "Composite_down.jpg";
 constexpr const char* kSheetDisabled = "Composite_disable.jpg";
 constexpr const char* kSheetSelected = "Composite_select.jpg";
 
-constexpr int kActionColumnWidth = 170;
 const QColor kStaticTextColour(0xE4, 0xE4, 0xE4);
 
 // Caption fonts and colours of the editor's text buttons.
@@ -124,7 +123,9 @@ void KeyEditor::BuildControls() {
   actionList_->setSelectionMode(QAbstractItemView::SingleSelection);
   actionList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   actionList_->setUniformRowHeights(true);
-  for (int c = 0; c < 3; ++c) actionList_->header()->resizeSection(c, kActionColumnWidth);
+  // The three columns share the list's width, whatever the skin makes it.
+  actionList_->header()->setSectionResizeMode(QHeaderView::Stretch);
+  actionList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   const char* moveKeys[4] = {"FUNC_MACRO_UP_TOP", "FUNC_MACRO_UP", "FUNC_MACRO_DOWN", "FUNC_MACRO_DOWN_BOTTOM"};
   for (int i = 0; i < 4; ++i) move_[i] = AddButton(kTop + i, moveKeys[i]);
   deleteAction_ = AddButton(kDeleteAction, "FUNC_MACRO_DELETE2");
@@ -179,7 +180,6 @@ void KeyEditor::LoadTexts() {
   apply_->SetCaption(Text("PROFILE_APPLY"));
   close_->SetKeyName(Text("MACRO_CANCLE"));
   actionList_->setHeaderLabels({Text("MACRO_KEYS_TISHI"), Text("MACRO_ACTION_TISHI"), Text("MACRO_DELAY_MS")});
-  for (int c = 0; c < 3; ++c) actionList_->header()->resizeSection(c, kActionColumnWidth);
   FillFixedLists();
   ShowActions();  // key names of the rows
 }
