@@ -20,6 +20,13 @@ PACKAGES=(
   xvfb xauth xdotool imagemagick x11-utils
   # compiler cache: rebuilds of unchanged sources cost nothing
   ccache
+  # installing: icons rendered from SVG, man pages from --help, desktop and
+  # AppStream checks, the .deb (dpkg-shlibdeps)
+  librsvg2-bin help2man desktop-file-utils appstream dpkg-dev binutils
+  # install test: a clean Debian 12 root made from Debian's packages
+  mmdebstrap debian-archive-keyring
+  # Wayland test: a headless compositor and Qt's Wayland platform
+  weston qt6-wayland
 )
 
 missing=()

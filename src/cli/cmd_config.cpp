@@ -40,8 +40,9 @@ void RunImport(const std::string& file, CliContext& ctx) {
     session.events.MessageBox("MAIN_PROMPT_INPORT", LoadLangText("MAIN_PROMPT_INPORT", GetLanguageIndex()));
     return Fail(ctx, "not a valid configuration file: " + file);
   }
-  // The keyboard's contents first: they make the profile file the import replaces.
-  if (!OpenAndLoad(ctx, session)) return;
+  // The file replaces everything, so the keyboard's contents are not read first:
+  // import is what repairs a keyboard whose macro area no longer decodes.
+  if (!OpenKeyboardSession(ctx, session)) return;
   switch (ImportConfigFile(*session.link, session.events, session.host, file)) {
     case kImportOk:
       std::cout << "imported " << file << " into all three hardware profiles\n";

@@ -3,6 +3,7 @@
 // by reading the keyboard back into a configuration file and by the trace file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/keys/key_code.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "vkbd/state_file.h"
 
 namespace tarvolin::test {
 namespace {
@@ -181,6 +183,29 @@ TEST_F(ConfigCommandTest, ExportThenImportRestoresTheConfiguration) {
   r = Ctl("import " + Quote((dir / "bad.tvl").string()));
   EXPECT_EQ(r.exit, 1);
   EXPECT_FALSE(TraceHasOutput());
+}
+
+// Import is the repair for a keyboard whose macro area no longer decodes: it needs
+// none of the keyboard's contents, only the file.
+TEST_F(ConfigCommandTest, ImportRepairsAKeyboardWhoseMacroAreaDoesNotDecode) {
+  ASSERT_EQ(Ctl("key set --profile 2 A disabled").exit, 0);
+  const std::string saved = (dir / "saved.tvl").string();
+  ASSERT_EQ(Ctl("export " + Quote(saved)).exit, 0);
+
+  const std::string state = (dir / "kbd.state").string();
+  std::string error;
+  auto memory = vkbd::LoadStateFile(state, &error);
+  ASSERT_TRUE(memory) << error;
+  // The magic of a macro area, then counts and offsets that point nowhere.
+  std::fill(memory->macroArea.begin(), memory->macroArea.end(), std::uint8_t{0x5A});
+  memory->macroArea[0] = 0xAA;
+  memory->macroArea[1] = 0x55;
+  ASSERT_TRUE(vkbd::SaveStateFile(state, *memory, &error)) << error;
+  EXPECT_NE(Ctl("read-back " + Quote((dir / "unreadable.tvl").string())).exit, 0);
+
+  ChildResult r = Ctl("import " + Quote(saved));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(At(ReadBack(), 2, KeyRowOf(0x01E)).type, kAssignDisabled);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class DeviceLink {
   bool StartQuiet() const;
   void SetStartQuiet(bool quiet);
 
-  // Filled by the connection handler; other Parts read them.
+  // Filled by the connection handler; the editors, lighting and commands read them.
   int ActiveProfileCache() const;           // -1 while unknown
   void SetActiveProfileCache(int profile);
   int MacroCapacityBytes() const;           // 128 x info byte 11, 0 until known

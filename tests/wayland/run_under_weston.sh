@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs a command as a client of a headless Weston compositor on the Wayland
+# platform, then ends the compositor: run_under_weston.sh COMMAND [ARGS...]
+# The command's status is the script's; a Qt message that Wayland lacks a window
+# operation fails it as well.
+set -euo pipefail
+work="$(mktemp -d)"
+chmod 700 "$work"
+weston_pid=""
+cleanup() {
+  [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null && wait "$weston_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$work"
+weston --backend=headless-backend.so --no-config --idle-time=0 --socket=wayland-tarvolin \
+  --width=1920 --height=1080 >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 100); do [ -S "$work/wayland-tarvolin" ] && break; sleep 0.05; done
+[ -S "$work/wayland-tarvolin" ] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
+
+export WAYLAND_DISPLAY=wayland-tarvolin QT_QPA_PLATFORM=wayland
+unset DISPLAY
+status=0
+"$@" 2>"$work/stderr" || status=$?
+cat "$work/stderr" >&2
+if grep -E -i "not supported|does not support|unsupported|qt\.qpa\.wayland" "$work/stderr" >/dev/null; then
+  echo "Qt reported a window operation Wayland does not carry" >&2
+  status=1
+fi
+exit "$status"
