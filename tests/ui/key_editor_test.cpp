@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <fstream>
+
 #include "core/app/record_delay_option.h"
 #include "core/document/apply.h"
 #include "core/keys/key_lists.h"
@@ -16,6 +19,7 @@
 #include "core/keys/macro_area.h"
 #include "core/lang/language.h"
 #include "ui/key_editor_fixture.h"
+#include "support/temp_dir.h"
 #include "widgets/png_button.h"
 
 namespace tarvolin::test {
@@ -392,6 +396,32 @@ TEST_F(KeyEditorTest, AppliedEditsReachTheKeyboard) {
   std::vector<std::pair<int, int>> rows;
   for (const auto& a : macros[0].actions) rows.emplace_back(a.key, a.state);
   EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{0x23, 0}, {0x23, 1}, {0x17, 0}, {0x17, 1}}));
+}
+
+}  // namespace
+}  // namespace tarvolin::test
+
+namespace tarvolin::test {
+namespace {
+
+// The on-screen-keyboard button follows what is installed on PATH.
+TEST_F(KeyEditorTest, OnScreenKeyboardButtonNeedsAnInstalledKeyboard) {
+  TempDir bin;
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(bin.path().string()));
+  OpenKey(0x1E);
+  auto* osk = ControlAs<CPngButton>(kOsk);
+  EXPECT_FALSE(osk->isEnabled());
+  EXPECT_EQ(osk->TooltipText().toStdString(), LoadLangText("COMPOSITE_PROMPT_OSK_MISSING", 0));
+  editor->reject();
+  const auto florence = bin.path() / "florence";
+  { std::ofstream(florence) << "#!/bin/sh\n"; }
+  std::filesystem::permissions(florence, std::filesystem::perms::owner_all);
+  OpenKey(0x1E);
+  osk = ControlAs<CPngButton>(kOsk);
+  EXPECT_TRUE(osk->isEnabled());
+  EXPECT_EQ(osk->TooltipText().toStdString(), LoadLangText("COMPOSITE_PROMPT_OSK", 0));
+  qputenv("PATH", path);
 }
 
 }  // namespace
