@@ -61,6 +61,7 @@ CPngButton* KeyEditor::AddButton(int id, const char* layoutKey) {
   auto* b = new CPngButton(this);
   b->setObjectName(QString::fromLatin1(layoutKey));
   b->setProperty("controlId", id);
+  b->SetKeyName(QString::fromLatin1(layoutKey));  // read out when it has no caption or tooltip
   LayoutImageButton(*b, SkinIniPath().toStdString(), kLayoutSection, layoutKey, Sheet(kSheetNormal), Sheet(kSheetOver),
                     Sheet(kSheetDown), Sheet(kSheetDisabled), Sheet(kSheetSelected));
   controls_.emplace_back(id, b);
@@ -173,7 +174,6 @@ void KeyEditor::LoadTexts() {
   osk_->SetTooltipText(Text(oskInstalled ? "COMPOSITE_PROMPT_OSK" : "COMPOSITE_PROMPT_OSK_MISSING"), true);
   osk_->setToolTip(osk_->TooltipText());
   osk_->setEnabled(oskInstalled && !target_.macroMode);
-  addMacro_->SetKeyName(Text("MACRO_NEW_PREFIX"));
   record_->SetCaption(Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "A_RECORD"));
   ok_->SetCaption(Text("MACRO_OK"));
   cancel_->SetCaption(Text("MACRO_CANCLE"));
