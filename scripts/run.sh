@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds (Release) and runs the main job against the
-# built-in virtual keyboard: a tarvolin-vkbd served at 1 kHz, configured through
-# tarvolinctl. With arguments, runs just that tarvolinctl command against it.
-# Everything lives under build/release/run, never in the user's own folders, so a
-# real keyboard's profile file is not touched.
+# built-in virtual keyboard, a tarvolin-vkbd served at 1 kHz: on a desktop
+# (DISPLAY or WAYLAND_DISPLAY set) the tarvolin window on it; without one a
+# whole tarvolinctl session. With arguments, runs just that tarvolinctl command
+# against it. Everything lives under build/release/run, never in the user's own
+# folders, so a real keyboard's profile file is not touched.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/deps.sh"
@@ -27,6 +28,14 @@ export TARVOLIN_DEVICE="vkbd:$sock"
 
 if [ $# -gt 0 ]; then
   "$bin/tarvolinctl" "$@"
+  exit
+fi
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "Virtual keyboard on $sock (state in $state)"
+  echo "The window runs until you close it; try unplugging the keyboard meanwhile:"
+  echo "  $bin/tarvolin-vkbd ctl --socket $sock unplug   (and plug)"
+  "$bin/tarvolin"
   exit
 fi
 

@@ -78,7 +78,7 @@ void KeyEditor::DeleteAction() {
 
 void KeyEditor::ClearAllActions() {
   if (actions_.rows.empty()) return;
-  if (!host_.AskYesNo(Text("MACRO_ACTION_CLEAR_CONFIRM"))) return;
+  if (!host_.AskYesNo("MACRO_ACTION_CLEAR_CONFIRM", Text("MACRO_ACTION_CLEAR_CONFIRM"))) return;
   ClearActions(actions_);
   ShowActions();
   SetDirty();
@@ -96,7 +96,7 @@ void KeyEditor::BeginCellEdit(QTreeWidgetItem* item, int column) {
   const int row = actionList_->indexOfTopLevelItem(item);
   if (row < 0) return;
   if (column < 0 || column > 2) {
-    host_.ShowMessage(Text("MACRO_ACTION_ERR_MODIFY"));
+    host_.ShowMessage("MACRO_ACTION_ERR_MODIFY", Text("MACRO_ACTION_ERR_MODIFY"));
     return;
   }
   actions_.selected = row;
@@ -163,7 +163,7 @@ void KeyEditor::FinishDelayEdit(int row, const QString& text) {
   if (row < 0 || static_cast<std::size_t>(row) >= actions_.rows.size()) return;
   const MacroDelay delay = NormaliseMacroDelay(text.toULongLong());
   if (delay.overMaximum) {
-    host_.ShowMessage(QString::fromStdString(FormatWithNumber(LoadLangText("MACRO_ACTION_ERR_DELAY_MAX", language_),
+    host_.ShowMessage("MACRO_ACTION_ERR_DELAY_MAX", QString::fromStdString(FormatWithNumber(LoadLangText("MACRO_ACTION_ERR_DELAY_MAX", language_),
                                                               static_cast<long long>(kMaxMacroDelay))));
   }
   actions_.rows[static_cast<std::size_t>(row)].delay = delay.delay;

@@ -16,9 +16,9 @@ class KeyEditorHost {
   // The document changed under the editor's Apply: refresh captions, enable Apply.
   virtual void KeyAssignmentsChanged() = 0;
   virtual void OpenHelp() = 0;
-  // Modal message boxes with a language text; AskYesNo defaults to No.
-  virtual void ShowMessage(const QString& text) = 0;
-  virtual bool AskYesNo(const QString& text) = 0;
+  // Modal message boxes with the text of language key `key`; AskYesNo defaults to No.
+  virtual void ShowMessage(const char* key, const QString& text) = 0;
+  virtual bool AskYesNo(const char* key, const QString& text) = 0;
   // The editor closed: the clicked button takes back its normal look.
   virtual void EditorClosed(int /*targetButton*/) {}
 };

@@ -31,7 +31,7 @@ std::u16string KeyEditor::NextGeneratedName() {
 void KeyEditor::AddMacro() {
   CommitMacroName();
   if (macros_.size() >= kMaxMacros) {
-    host_.ShowMessage(QString::fromStdString(
+    host_.ShowMessage("MACRO_ERR_MAX", QString::fromStdString(
         FormatWithNumber(LoadLangText("MACRO_ERR_MAX", language_), static_cast<long long>(kMaxMacros))));
     return;
   }
@@ -54,7 +54,7 @@ void KeyEditor::DeleteMacro() {
       std::scoped_lock lock(documentLock_);
       used = MacroUsedByKeys(document_, m.id);
     }
-    if (used && !host_.AskYesNo(Text("MACRO_DELETE_CONFIRM_OF_KEYS"))) return;
+    if (used && !host_.AskYesNo("MACRO_DELETE_CONFIRM_OF_KEYS", Text("MACRO_DELETE_CONFIRM_OF_KEYS"))) return;
   }
   const int at = selectedMacro_;
   macros_.erase(macros_.begin() + at);

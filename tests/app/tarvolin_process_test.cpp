@@ -37,12 +37,20 @@ std::vector<std::string> Argv(const fs::path& exe, const std::vector<std::string
   return all;
 }
 
+// Without a window system the program serves later starts headless and prints
+// what it is handed; these tests read that.
+test::ChildOptions Headless() {
+  test::ChildOptions o;
+  o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+  return o;
+}
+
 // One child process with its standard output on a pipe. It inherits this test's
 // private XDG folders.
 class Child : public test::BackgroundChild {
  public:
   explicit Child(const std::vector<std::string>& args, const fs::path& exe = BinDir() / "tarvolin")
-      : BackgroundChild(Argv(exe, args)) {}
+      : BackgroundChild(Argv(exe, args), {}, {}, Headless()) {}
 };
 
 fs::path SemFile(int n) {

@@ -61,7 +61,7 @@ const std::vector<std::string> kLightVocabulary = {"Usb",   "Deng", "Light", "FX
 // message boxes and questions, and constants named k...Key.
 std::set<std::string> ScanSourceForKeys() {
   static const std::regex kLookup(
-      R"re((?:LoadLangText|MessageBox|AskYesNo|Tell\(events,)\s*\(?\s*"([A-Z][A-Z0-9_]+)"\s*[,)])re");
+      R"re((?:LangText|MessageBox|AskYesNo|Say|Tell\(events,)\s*\(?\s*"([A-Z][A-Z0-9_]+)"\s*[,)])re");
   static const std::regex kConstant(R"re(\bk\w*Key\s*=\s*"([A-Z][A-Z0-9_]+)")re");
   std::set<std::string> keys;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(test::SourceDir() / "src")) {

@@ -43,6 +43,7 @@ class BackgroundChild {
   BackgroundChild& operator=(const BackgroundChild&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
   void Signal(int sig);
   // The next line of stdout (pipe mode), or nothing when none comes in time.
   std::optional<std::string> ReadLine(int timeoutMs);

@@ -22,8 +22,8 @@ class RecordingEditorHost : public KeyEditorHost {
   int ActiveTable() const override { return table; }
   void KeyAssignmentsChanged() override { ++changes; }
   void OpenHelp() override { ++helps; }
-  void ShowMessage(const QString& text) override { messages.push_back(text.toStdString()); }
-  bool AskYesNo(const QString& text) override {
+  void ShowMessage(const char*, const QString& text) override { messages.push_back(text.toStdString()); }
+  bool AskYesNo(const char*, const QString& text) override {
     questions.push_back(text.toStdString());
     return answer;
   }

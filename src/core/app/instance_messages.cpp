@@ -13,6 +13,10 @@ bool DispatchInstanceMessage(CoreEvents& events, const InstanceMessage& message)
     events.ExitApp();
     return true;
   }
+  if (message.message == MSG_GKEY_STATE && message.guard == kGKeyStateGuard) {
+    events.GKeyState();
+    return true;
+  }
   return false;
 }
 

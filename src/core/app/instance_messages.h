@@ -15,11 +15,15 @@ inline constexpr std::uint32_t kShowMainGuard = 0x4F50454E;  // "OPEN"
 inline constexpr std::uint32_t MSG_EXIT_APP = 0x4D4B;
 inline constexpr std::uint32_t kExitAppGuard = 0x4C4C494B;   // "KILL"
 
+inline constexpr std::uint32_t MSG_GKEY_STATE = 0x5045;
+inline constexpr std::uint32_t kGKeyStateGuard = 0x4C4544;   // "LED"
+
 inline constexpr InstanceMessage kShowMainMessage{MSG_SHOW_MAIN, kShowMainGuard, 0};
 inline constexpr InstanceMessage kExitAppMessage{MSG_EXIT_APP, kExitAppGuard, 0};
+inline constexpr InstanceMessage kGKeyStateMessage{MSG_GKEY_STATE, kGKeyStateGuard, 0};
 
-// Delivers a received message to the front end (ShowMain or ExitApp); true when it
-// was one of them with its guard.
+// Delivers a received message to the front end (ShowMain, ExitApp or GKeyState);
+// true when it was one of them with its guard.
 bool DispatchInstanceMessage(CoreEvents& events, const InstanceMessage& message);
 
 }  // namespace tarvolin

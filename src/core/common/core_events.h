@@ -27,6 +27,8 @@ class CoreEvents {
   // Tray icon: mode 0 with icon 128/141 shows and remembers it, mode 0 with 0 the
   // remembered one, mode 1 shows icon 142.
   virtual void SetTrayIconState(int /*mode*/, int /*icon*/) {}
+  // MSG_GKEY_STATE, from another process: the G buttons show their assignment state.
+  virtual void GKeyState() {}
   // MSG_LANGUAGE, synchronous: reload all texts with this language index.
   virtual void LanguageChanged(int /*languageIndex*/) {}
   // Modal message box with an OK button. `key` is the language key the text came

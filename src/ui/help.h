@@ -1,0 +1,16 @@
+#pragma once
+// Help and web links. The help page is Help/index.html in the program folder; it
+// holds the English and the Chinese text, and a Chinese run opens it at its
+// Chinese part. A web link the skin does not name opens the help page too.
+#include <QString>
+#include <QUrl>
+
+namespace tarvolin::ui {
+
+QUrl HelpPageUrl(int languageIndex);
+void OpenHelp(int languageIndex);
+// Opens `link`; an empty link, or one that is not http or https, opens
+// the help page instead, so a skin cannot make the program run a local command.
+void OpenWebLink(const QString& link, int languageIndex);
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,28 @@
+#pragma once
+// The modal questions the windows ask: message boxes with an OK button, Yes/No
+// questions (No the default button) and the open and save dialogs of
+// configuration files. Tests install a scripted set instead of the real boxes.
+#include <QString>
+
+#include <string_view>
+
+class QWidget;
+
+namespace tarvolin::ui {
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // `key` names the language text (for tests); `text` is what is shown.
+  virtual void Message(QWidget* owner, std::string_view key, const QString& text);
+  virtual bool AskYesNo(QWidget* owner, std::string_view key, const QString& text);
+  // A "*.tvl" file to read or write; empty when the user cancels.
+  virtual QString ChooseOpenFile(QWidget* owner);
+  virtual QString ChooseSaveFile(QWidget* owner);
+};
+
+// The boxes every window uses unless a test installed its own.
+Prompts& ActivePrompts();
+void InstallPrompts(Prompts* prompts);  // nullptr: the real boxes again
+
+}  // namespace tarvolin::ui

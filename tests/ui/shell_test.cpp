@@ -1,0 +1,204 @@
+// The pieces around the main window: tray icon rules, the session's away flag,
+// the command line, the help address and the core-to-window call bridge.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+
+#include "core/platform/app_paths.h"
+#include "ui/core_events_bridge.h"
+#include "ui/help.h"
+#include "ui/session_away.h"
+#include "ui/tray_icon.h"
+#include "ui/tray_state.h"
+#include "ui/ui_options.h"
+#include "ui/ui_thread.h"
+
+namespace tarvolin::ui {
+namespace {
+
+TEST(TrayState, IconsFollowTheKeyboardAndTheAlertUsages) {
+  struct Step {
+    int mode, icon, shows;  // shows: 0 = the platform is not asked
+  };
+  const Step steps[] = {
+      {0, 128, 128},  // no keyboard
+      {0, 141, 141},  // connected
+      {1, 0, 142},    // usage 0x1811
+      {1, 0, 0},      // the same icon again: no platform call
+      {0, 0, 141},    // usage 0x1810: back to the remembered normal icon
+      {0, 0, 0},
+      {1, 0, 142},
+      {0, 128, 128},  // unplugged while the alert showed
+      {0, 0, 0},      // 0x1810 now: the normal icon is 128 already
+  };
+  TrayState state;
+  int n = 0;
+  for (const Step& s : steps) {
+    EXPECT_EQ(state.Apply(s.mode, s.icon), s.shows) << "step " << n;
+    ++n;
+  }
+  EXPECT_EQ(state.Shown(), 128);
+}
+
+TEST(TrayTooltip, CutAt127CharactersNeverInsideACharacter) {
+  EXPECT_EQ(TrayTooltip(QString(200, QChar('a'))).size(), 127);
+  EXPECT_EQ(TrayTooltip(QStringLiteral("short")), QStringLiteral("short"));
+  // A character outside the basic plane straddling the cut is left out whole.
+  QString text = QString(126, QChar('a')) + QString::fromUcs4(U"\U0001F600") + QStringLiteral("tail");
+  EXPECT_EQ(TrayTooltip(text), QString(126, QChar('a')));
+}
+
+TEST(TrayIcon, TooltipIsSetOnlyWhenItChanges) {
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {});
+  tray.Create(QString(200, QChar('x')));
+  EXPECT_EQ(tray.Tooltip().size(), 127);
+  tray.SetState(0, 141);
+  EXPECT_EQ(tray.ShownIcon(), 141);
+  tray.Remove();
+  EXPECT_FALSE(tray.Created());
+  EXPECT_EQ(tray.ShownIcon(), 0);
+}
+
+TEST(TrayIcon, MenuCarriesTheThreeCommandsWithOpenInBold) {
+  std::vector<int> commands;
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [&](int c) { commands.push_back(c); });
+  const auto actions = tray.Menu()->actions();
+  ASSERT_EQ(actions.size(), 3);
+  EXPECT_TRUE(actions[0]->font().bold());
+  EXPECT_FALSE(actions[1]->font().bold());
+  EXPECT_EQ(tray.Menu()->defaultAction(), actions[0]);
+  for (auto* action : actions) action->trigger();
+  EXPECT_EQ(commands, (std::vector<int>{kTrayCommandOpen, kTrayCommandAbout, kTrayCommandExit}));
+}
+
+TEST(SessionAway, LockAndConsoleReasonsAreKeptApart) {
+  using E = SessionEvent;
+  struct Case {
+    std::vector<E> events;
+    bool away;
+    int hooks;
+  };
+  const Case cases[] = {
+      {{E::kLock}, true, 1},
+      {{E::kLock, E::kUnlock}, false, 1},
+      {{E::kLock, E::kConsoleConnect}, true, 1},  // reasons differ
+      {{E::kLock, E::kConsoleConnect, E::kUnlock}, false, 1},
+      {{E::kConsoleDisconnect, E::kUnlock}, true, 1},
+      {{E::kConsoleDisconnect, E::kConsoleConnect}, false, 1},
+      {{E::kLock, E::kLock}, true, 1},  // the hook once per time away
+      {{E::kLock, E::kUnlock, E::kLock}, true, 2},
+      {{E::kUnlock, E::kConsoleConnect}, false, 0},
+  };
+  for (const Case& c : cases) {
+    int hooks = 0;
+    SessionAway away([&] { ++hooks; });
+    for (E e : c.events) away.Handle(e);
+    EXPECT_EQ(away.Away(), c.away) << c.events.size();
+    EXPECT_EQ(hooks, c.hooks) << c.events.size();
+  }
+}
+
+TEST(UiOptions, DeviceAndTraceAreTakenOutTheRestStaysInOrder) {
+  ::unsetenv(kDeviceEnvironment);
+  UiOptions o;
+  std::string error;
+  ASSERT_TRUE(ParseUiOptions({"/Start", "--device", "emulate:/tmp/k", "--trace=/tmp/t", "/kill"}, o, &error));
+  EXPECT_EQ(o.device, "emulate:/tmp/k");
+  EXPECT_EQ(o.trace, "/tmp/t");
+  EXPECT_EQ(o.rest, (std::vector<std::string>{"/Start", "/kill"}));
+
+  ASSERT_TRUE(ParseUiOptions({}, o, &error));
+  EXPECT_EQ(o.device, "hidraw");
+  ::setenv(kDeviceEnvironment, "vkbd:/tmp/s", 1);
+  ASSERT_TRUE(ParseUiOptions({}, o, &error));
+  EXPECT_EQ(o.device, "vkbd:/tmp/s");
+  ASSERT_TRUE(ParseUiOptions({"--device=hidraw"}, o, &error));
+  EXPECT_EQ(o.device, "hidraw");
+  ::unsetenv(kDeviceEnvironment);
+
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--device"}, {"--trace"}, {"--device="}, {"/Start", "--device"}}) {
+    EXPECT_FALSE(ParseUiOptions(bad, o, &error)) << bad.back();
+    EXPECT_NE(error.find("needs a value"), std::string::npos);
+  }
+}
+
+TEST(Help, PageLiesInTheHelpFolderAndChineseOpensItsOwnPart) {
+  AppPaths paths = GetAppPaths();
+  paths.helpFolder = "/opt/t/Help/";
+  SetAppPaths(paths);
+  EXPECT_EQ(HelpPageUrl(0), QUrl::fromLocalFile(QStringLiteral("/opt/t/Help/index.html")));
+  EXPECT_EQ(HelpPageUrl(1).fragment(), QStringLiteral("zh"));
+  EXPECT_EQ(HelpPageUrl(1).path(), QStringLiteral("/opt/t/Help/index.html"));
+}
+
+// Records which thread each call arrived on.
+class ThreadRecorder : public CoreEvents {
+ public:
+  void DeviceGone() override { Note(); }
+  void ShowMain() override { Note(); }
+  bool AskYesNo(std::string_view, const std::string&) override {
+    Note();
+    return true;
+  }
+  void Note() {
+    threads.push_back(QThread::currentThread());
+    ++calls;
+  }
+  std::vector<QThread*> threads;
+  std::atomic<int> calls{0};
+};
+
+TEST(CoreEventsBridge, CoreThreadCallsRunOnTheUiThreadSentOnesWait) {
+  QObject context;
+  UiThread ui(&context);
+  ThreadRecorder target;
+  CoreEventsBridge bridge(target, ui);
+  std::atomic<bool> sentReturned{false};
+  bool answer = false;
+  std::thread core([&] {
+    bridge.DeviceGone();  // waits for the UI thread
+    sentReturned = true;
+    answer = bridge.AskYesNo("KEY", "text");
+    bridge.ShowMain();    // posted
+  });
+  // Nothing runs until this thread turns its event loop.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(sentReturned);
+  EXPECT_EQ(target.calls, 0);
+  QTRY_COMPARE_WITH_TIMEOUT(target.calls.load(), 3, 10000);
+  core.join();
+  EXPECT_TRUE(answer);
+  for (QThread* t : target.threads) EXPECT_EQ(t, QThread::currentThread());
+}
+
+TEST(CoreEventsBridge, CloseLetsAWaitingCoreThreadGoWithoutRunningTheCall) {
+  QObject context;
+  UiThread ui(&context);
+  ThreadRecorder target;
+  CoreEventsBridge bridge(target, ui);
+  std::atomic<bool> done{false};
+  bool answer = true;
+  std::thread core([&] {
+    answer = bridge.AskYesNo("KEY", "text");
+    done = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ui.Close();
+  core.join();
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(answer);  // a question nobody saw is answered no
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.calls, 0);
+  bridge.ShowMain();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(target.calls, 0);
+}
+
+}  // namespace
+}  // namespace tarvolin::ui
