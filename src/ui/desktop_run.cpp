@@ -16,6 +16,7 @@
 #include "ui/file_chooser.h"
 #include "ui/help.h"
 #include "ui/instance_server.h"
+#include "ui/key_editor_window.h"
 #include "ui/main_window.h"
 #include "ui/profile_dialog.h"
 #include "ui/session_away.h"
@@ -63,6 +64,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
   window.SetProfileManager(&profiles);
   window.SetUpdateDialog(&update);
+  KeyEditorWindow keyEditor(window, link);
+  window.SetKeyEditor(&keyEditor);
   UiThread thread(&window);
   uiThread = &thread;
   CoreEventsBridge bridge(window, thread);
@@ -84,6 +87,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   });
 
   QApplication::exec();
+  window.SetKeyEditor(nullptr);
   window.SetProfileManager(nullptr);
   window.SetUpdateDialog(nullptr);
 

@@ -101,8 +101,15 @@ bool DesktopSession::Click(const std::string& windowId, const Rect& rect) const 
              .exit == 0;
 }
 
-std::optional<Rect> MainSkinRect(const std::string& layoutKey) {
-  const CIniFile ini((BinDir() / "Skins" / "Main.ini").string());
+bool DesktopSession::Type(const std::string& windowId, const std::vector<std::string>& keys) const {
+  std::vector<std::string> argv = {Which("xdotool"), "mousemove", "--window", windowId, "20", "20",
+                                   "key", "--delay", "60"};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  return RunProgram(argv, Environment()).exit == 0;
+}
+
+std::optional<Rect> SkinRect(const std::string& skinFile, const std::string& layoutKey) {
+  const CIniFile ini((BinDir() / "Skins" / skinFile).string());
   const auto value = ini.ReadString("BUTTONINFO", layoutKey, "");
   if (!value) return std::nullopt;
   int x = 0, y = 0, w = 0, h = 0;

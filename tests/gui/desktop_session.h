@@ -38,6 +38,8 @@ class DesktopSession {
   std::vector<std::string> VisibleWindows(int pid) const;
   // Clicks the middle of `rect` (window coordinates) in window `id`.
   bool Click(const std::string& windowId, const Rect& rect) const;
+  // Types keys (xdotool key names) into window `id`, with the pointer over it.
+  bool Type(const std::string& windowId, const std::vector<std::string>& keys) const;
   // Waits for a condition, checking every 50 ms; false when it does not come true.
   static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
 
@@ -51,7 +53,8 @@ class DesktopSession {
   bool ready_ = false;
 };
 
-// A control's place from Skins/Main.ini next to the programs.
-std::optional<Rect> MainSkinRect(const std::string& layoutKey);
+// A control's place from a skin file next to the programs ("Main.ini").
+std::optional<Rect> SkinRect(const std::string& skinFile, const std::string& layoutKey);
+inline std::optional<Rect> MainSkinRect(const std::string& layoutKey) { return SkinRect("Main.ini", layoutKey); }
 
 }  // namespace tarvolin::test

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/document/document_keys.h"
 #include "core/app/app_settings.h"
 #include "core/app/instance_messages.h"
 #include "core/device/connection.h"

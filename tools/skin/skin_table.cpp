@@ -281,6 +281,7 @@ SkinWindow CompositeWindow() {
   it.push_back(Field("FUNC_MEDIA_SELECT", QRect(36, 134, 300, 28), Kind::kCombo));
   it.push_back(Label("FUNCTION_KEY_SETTING_TISHI", QRect(36, 108, 300, 20), "TEXT:FUNCTION_TISHI"));
   it.push_back(Field("FUNC_FUNCTION_SELECT", QRect(36, 134, 300, 28), Kind::kCombo));
+  it.push_back(Button("CONTROL2_APPLY", QRect(228, 384, 100, 32), Look::kTextButton, {}, "TEXT:PROFILE_APPLY"));
   it.push_back(Button("CONTROL_OK", QRect(336, 384, 100, 32), Look::kTextButton, {}, "TEXT:MACRO_OK"));
   it.push_back(Button("CONTROL_CANCEL", QRect(444, 384, 100, 32), Look::kTextButton, {}, "TEXT:MACRO_CANCLE"));
   return w;

@@ -1,0 +1,88 @@
+// The key editor in the real tarvolin on Xvfb: a key button clicked through XTEST,
+// a key typed into the editor, OK, Apply, and the keyboard's own key map and macro
+// area read back with tarvolinctl.
+#include <gtest/gtest.h>
+#include <semaphore.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/platform/named_events.h"
+#include "desktop_session.h"
+
+namespace tarvolin::test {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kWaitMs = 20000;
+
+class KeyEditorGui : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int n = 1; n <= NamedEvents::kCount; ++n) ::sem_unlink(NamedEvents::Name(n, NamedEvents::UserScope()).c_str());
+    fs::remove(fs::path(std::getenv("XDG_DATA_HOME")) / "NB6402" / "$Profile0");
+    ASSERT_TRUE(desktop.Ready()) << "Xvfb or the virtual keyboard did not start";
+  }
+
+  // Opens the editor from a main-window button; returns the editor's window id.
+  std::string OpenEditor(const std::string& mainWindow, const char* layoutKey, int pid) {
+    const auto key = MainSkinRect(layoutKey);
+    EXPECT_TRUE(key);
+    if (!key || !desktop.Click(mainWindow, *key)) return {};
+    std::string editor;
+    DesktopSession::WaitFor([&] {
+      for (const auto& id : desktop.VisibleWindows(pid))
+        if (id != mainWindow) editor = id;
+      return !editor.empty();
+    }, kWaitMs);
+    return editor;
+  }
+  bool ClickEditor(const std::string& editor, const char* layoutKey) {
+    const auto r = SkinRect("Composite.ini", layoutKey);
+    return r && desktop.Click(editor, *r);
+  }
+  std::string KeyShow(const std::string& key) { return desktop.Ctl({"key", "show", key}).out; }
+
+  DesktopSession desktop;
+};
+
+TEST_F(KeyEditorGui, TypedKeyAndRecordedMacroReachTheKeyboard) {
+  auto copy = desktop.StartTarvolin({});
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return !desktop.VisibleWindows(copy->Pid()).empty(); }, kWaitMs));
+  const std::string main = desktop.VisibleWindows(copy->Pid())[0];
+
+  // A types B.
+  std::string editor = OpenEditor(main, "KEY_01E", copy->Pid());
+  ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(desktop.Type(editor, {"b"}));
+  ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
+
+  // S plays a macro recorded from "hi".
+  editor = OpenEditor(main, "KEY_01F", copy->Pid());
+  ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(ClickEditor(editor, "CONTROL_MACRO"));
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_MACRO_ADD"));
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_MACRO_RECORD"));
+  ASSERT_TRUE(desktop.Type(editor, {"h", "i"}));
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_MACRO_RECORD"));
+  ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
+
+  const auto apply = MainSkinRect("CONTROL2_APPLY");
+  ASSERT_TRUE(apply);
+  ASSERT_TRUE(desktop.Click(main, *apply));
+  EXPECT_TRUE(DesktopSession::WaitFor([&] { return KeyShow("A").find("(key: B)") != std::string::npos; }, kWaitMs))
+      << KeyShow("A");
+  const std::string s = KeyShow("S");
+  EXPECT_NE(s.find("(macro: Macro1)"), std::string::npos) << s;
+  const auto macros = desktop.Ctl({"macro", "show", "1"});
+  EXPECT_NE(macros.out.find("H"), std::string::npos) << macros.out << macros.err;
+  EXPECT_NE(macros.out.find("I"), std::string::npos) << macros.out;
+
+  EXPECT_EQ(desktop.RunTarvolin({"/Kill"}).exit, 0);
+  EXPECT_EQ(copy->Wait(kWaitMs), 0);
+}
+
+}  // namespace
+}  // namespace tarvolin::test

@@ -1,0 +1,44 @@
+// Where the key editor opens beside the clicked button, on a 1920 x 1040 work area.
+#include <gtest/gtest.h>
+
+#include "ui/editor_placement.h"
+
+namespace tarvolin {
+namespace {
+
+struct PlacementCase {
+  const char* name;
+  QRect button;
+  QPoint expected;
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, FourTriesThenBelowRight) {
+  const QRect available(0, 0, 1920, 1040);
+  const QSize editor(560, 430);
+  EXPECT_EQ(PlaceBesideButton(editor, GetParam().button, available), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, Placement,
+    ::testing::Values(PlacementCase{"BelowRight", QRect(100, 100, 40, 40), QPoint(140, 140)},
+                      PlacementCase{"AboveRight", QRect(100, 800, 40, 40), QPoint(140, 370)},
+                      PlacementCase{"BelowLeft", QRect(1700, 100, 40, 40), QPoint(1140, 140)},
+                      PlacementCase{"AboveLeft", QRect(1700, 800, 40, 40), QPoint(1140, 370)},
+                      PlacementCase{"AboveLeftCorner", QRect(1880, 1000, 40, 40), QPoint(1320, 570)}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Placement, NowhereFitsGivesBelowRight) {
+  EXPECT_EQ(PlaceBesideButton({560, 430}, QRect(300, 200, 40, 40), QRect(0, 0, 800, 600)), QPoint(340, 240));
+}
+
+TEST(Placement, ScreensBesideTheFirstCount) {
+  // A second screen to the right: the window stays on the button's screen.
+  const QRect second(1920, 0, 1280, 1024);
+  EXPECT_EQ(PlaceBesideButton({560, 430}, QRect(3000, 100, 40, 40), second), QPoint(2440, 140));
+  EXPECT_EQ(CentreIn({560, 430}, second), QPoint(1920 + 360, 297));
+}
+
+}  // namespace
+}  // namespace tarvolin
