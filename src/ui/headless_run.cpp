@@ -1,4 +1,5 @@
 #include "ui/headless_run.h"
+#include "ui/stop_signals.h"
 
 #include <poll.h>
 #include <sys/signalfd.h>
@@ -37,7 +38,7 @@ class HeadlessEvents : public CoreEvents {
 
 int RunHeadless(AppSession& session, const sigset_t& stop) {
   session.CreateRuntimeObjects();
-  UniqueFd signals(::signalfd(-1, &stop, SFD_CLOEXEC));
+  UniqueFd signals = StopSignalFd(stop, SFD_CLOEXEC);
   HeadlessEvents events(session);
   while (!events.Done()) {
     pollfd fds[2] = {{signals.Get(), POLLIN, 0}, {session.Serving() ? session.ServeFd() : -1, POLLIN, 0}};

@@ -21,6 +21,10 @@ int main(int argc, char** argv) {
     std::cerr << "tarvolin: " << error << '\n';
     return 2;
   }
+  if (options.help || options.version) {
+    std::cout << (options.help ? tarvolin::ui::kUsageText : "tarvolin " TARVOLIN_VERSION "\n");
+    return 0;
+  }
   tarvolin::AppSession session;
   if (session.Start(options.rest, tarvolin::CurrentModulePath()) == tarvolin::AppSession::Outcome::kEnd) return 0;
   if (!tarvolin::ui::DisplayAvailable()) return tarvolin::ui::RunHeadless(session, stop);

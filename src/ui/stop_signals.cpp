@@ -14,8 +14,14 @@ sigset_t BlockStopSignals() {
   return stop;
 }
 
+UniqueFd StopSignalFd(const sigset_t& stopSet, int flags) {
+  UniqueFd fd(::signalfd(-1, &stopSet, flags));
+  if (!fd.Valid()) sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
+  return fd;
+}
+
 StopSignals::StopSignals(const sigset_t& stopSet, std::function<void()> onStop, QObject* parent)
-    : QObject(parent), fd_(::signalfd(-1, &stopSet, SFD_CLOEXEC | SFD_NONBLOCK)), onStop_(std::move(onStop)) {
+    : QObject(parent), fd_(StopSignalFd(stopSet, SFD_CLOEXEC | SFD_NONBLOCK)), onStop_(std::move(onStop)) {
   if (!fd_.Valid()) return;
   notifier_ = std::make_unique<QSocketNotifier>(fd_.Get(), QSocketNotifier::Read);
   connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {

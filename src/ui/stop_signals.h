@@ -16,6 +16,11 @@ namespace tarvolin::ui {
 
 sigset_t BlockStopSignals();
 
+// The signalfd that reads the blocked stop signals. When none can be made the
+// signals are unblocked instead: with no reader they would leave the program
+// unstoppable, while their default action still ends it.
+UniqueFd StopSignalFd(const sigset_t& stopSet, int flags);
+
 class StopSignals : public QObject {
  public:
   StopSignals(const sigset_t& stopSet, std::function<void()> onStop, QObject* parent = nullptr);

@@ -14,8 +14,13 @@ inline constexpr const char* kDefaultDevice = "hidraw";
 struct UiOptions {
   std::string device;
   std::string trace;
+  bool help = false;     // --help or -h: print the usage and end
+  bool version = false;  // --version: print the version and end
   std::vector<std::string> rest;
 };
+
+// What --help prints.
+extern const char* const kUsageText;
 
 // False with *error set when an option lacks its value.
 bool ParseUiOptions(const std::vector<std::string>& args, UiOptions& out, std::string* error);

@@ -191,6 +191,21 @@ TEST_F(TarvolinProcess, CompanionStartsWithNoArgumentsWhenPresent) {
   EXPECT_EQ(copy.Wait(kGenerousMs), 0);
 }
 
+// --help and --version answer at once, before the single instance is touched, so
+// a running copy is neither asked to show itself nor blocked (man pages are made
+// from this text).
+TEST_F(TarvolinProcess, HelpAndVersionAnswerWithoutStarting) {
+  Child running({"/Start"});
+  ASSERT_TRUE(WaitUntilRunning());
+  for (const char* flag : {"--help", "-h", "--version"}) {
+    SCOPED_TRACE(flag);
+    const test::ChildResult r = test::RunProgram(Argv(BinDir() / "tarvolin", {flag}), Headless());
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_NE(r.out.find(std::string(flag) == "--version" ? "tarvolin " : "Usage: tarvolin"), std::string::npos);
+  }
+  EXPECT_FALSE(running.ReadLine(300).has_value()) << "the running copy was handed a message";
+}
+
 TEST_F(TarvolinProcess, StartCreatesSettingsAndDataFolders) {
   Child copy({});
   ASSERT_TRUE(WaitUntilRunning());

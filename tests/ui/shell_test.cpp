@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/signalfd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -13,6 +17,7 @@
 #include "ui/core_events_bridge.h"
 #include "ui/help.h"
 #include "ui/session_away.h"
+#include "ui/stop_signals.h"
 #include "ui/tray_icon.h"
 #include "ui/tray_state.h"
 #include "ui/ui_options.h"
@@ -103,6 +108,35 @@ TEST(SessionAway, LockAndConsoleReasonsAreKeptApart) {
   }
 }
 
+// With no descriptor left for a signalfd the stop signals must not stay blocked,
+// or nothing could end the program.
+TEST(StopSignals, WithoutASignalfdTheStopSignalsAreUnblocked) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR2);
+  sigset_t old;
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &set, &old), 0);
+  auto blocked = [] {
+    sigset_t now;
+    sigprocmask(SIG_BLOCK, nullptr, &now);
+    return sigismember(&now, SIGUSR2) == 1;
+  };
+
+  EXPECT_TRUE(StopSignalFd(set, SFD_CLOEXEC).Valid());
+  EXPECT_TRUE(blocked()) << "a working signalfd keeps the signals for the event loop";
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit none = saved;
+  none.rlim_cur = 0;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+  const bool valid = StopSignalFd(set, SFD_CLOEXEC).Valid();
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_FALSE(valid);
+  EXPECT_FALSE(blocked());
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 TEST(UiOptions, DeviceAndTraceAreTakenOutTheRestStaysInOrder) {
   ::unsetenv(kDeviceEnvironment);
   UiOptions o;
@@ -120,6 +154,11 @@ TEST(UiOptions, DeviceAndTraceAreTakenOutTheRestStaysInOrder) {
   ASSERT_TRUE(ParseUiOptions({"--device=hidraw"}, o, &error));
   EXPECT_EQ(o.device, "hidraw");
   ::unsetenv(kDeviceEnvironment);
+
+  ASSERT_TRUE(ParseUiOptions({"--help", "/Start", "--version"}, o, &error));
+  EXPECT_TRUE(o.help);
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.rest, std::vector<std::string>{"/Start"});
 
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--device"}, {"--trace"}, {"--device="}, {"/Start", "--device"}}) {
