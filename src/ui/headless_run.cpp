@@ -38,10 +38,10 @@ class HeadlessEvents : public CoreEvents {
 
 int RunHeadless(AppSession& session, const sigset_t& stop) {
   session.CreateRuntimeObjects();
-  UniqueFd signals = StopSignalFd(stop, SFD_CLOEXEC);
+  UniqueFd stopFd = StopSignalFd(stop, SFD_CLOEXEC);
   HeadlessEvents events(session);
   while (!events.Done()) {
-    pollfd fds[2] = {{signals.Get(), POLLIN, 0}, {session.Serving() ? session.ServeFd() : -1, POLLIN, 0}};
+    pollfd fds[2] = {{stopFd.Get(), POLLIN, 0}, {session.Serving() ? session.ServeFd() : -1, POLLIN, 0}};
     const int r = ::poll(fds, 2, -1);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 || (fds[0].revents & POLLIN) != 0) break;
