@@ -25,6 +25,9 @@ namespace tarvolin::ui {
 
 namespace ids = light_ids;
 
+// Each user action is one transaction with the keyboard: its writes and, after a
+// failure, the read that follows come with no other program's requests between.
+
 namespace {
 
 QString ThumbPicture(int sliderId, int position) {
@@ -59,6 +62,7 @@ LightingPanel::~LightingPanel() = default;
 QWidget* LightingPanel::Control(int controlId) const { return Get<QWidget>(controlId); }
 
 int LightingPanel::ReadAll() {
+  const DeviceTransaction transaction(*host_.link);
   const int rc = LightReadAll(*host_.state, *host_.link);
   Refresh();
   return rc;
@@ -69,6 +73,7 @@ void LightingPanel::ArmKeyboardRefresh() {
 }
 
 void LightingPanel::KeyboardRefreshDue() {
+  const DeviceTransaction transaction(*host_.link);
   refreshTimer_.stop();
   LightRefresh(*host_.state, *host_.link);
   Refresh();
@@ -107,6 +112,7 @@ void LightingPanel::Close() {
 
 bool LightingPanel::KeyClicked(int controlId) {
   if (!IsOpen()) return false;
+  const DeviceTransaction transaction(*host_.link);
   const auto& gKeys = GKeyButtons();
   if (std::find(gKeys.begin(), gKeys.end(), controlId) != gKeys.end()) return false;
   // D1..D6 have no LED of their own; they light LED 0 as a G key does.
@@ -120,11 +126,13 @@ bool LightingPanel::KeyClicked(int controlId) {
 }
 
 void LightingPanel::ReportRateClicked(int rate) {
+  const DeviceTransaction transaction(*host_.link);
   AfterWrite(LightSetReportRate(*host_.state, *host_.link, rate));
   ShowReportRate();
 }
 
 void LightingPanel::ResetDefault() {
+  const DeviceTransaction transaction(*host_.link);
   const int rc = LightResetDefault(*host_.state, *host_.link);
   Refresh();
   AfterWrite(rc);
@@ -249,6 +257,7 @@ void LightingPanel::PaintKeysIfPerKey() {
 
 void LightingPanel::EffectChosen(int index) {
   if (filling_ || index < 0) return;
+  const DeviceTransaction transaction(*host_.link);
   const int effect = Get<QComboBox>(ids::kEffectList)->itemData(index).toInt();
   ShowDirection(effect);
   ClearKeyFrames(host_.keyButtons);
@@ -266,24 +275,28 @@ void LightingPanel::EffectChosen(int index) {
 
 void LightingPanel::UserModeChosen(int index) {
   if (filling_ || index < 0) return;
+  const DeviceTransaction transaction(*host_.link);
   const int rc = LightSetUserSlot(*host_.state, *host_.link, index);
   PaintKeysIfPerKey();
   AfterWrite(rc);
 }
 
 void LightingPanel::DirectionChosen(int variant) {
+  const DeviceTransaction transaction(*host_.link);
   const int rc = LightSetVariant(*host_.state, *host_.link, variant);
   ShowDirection(SelectedEffect());
   AfterWrite(rc);
 }
 
 void LightingPanel::ToolChosen(int tool) {
+  const DeviceTransaction transaction(*host_.link);
   const int rc = LightSetTool(*host_.state, *host_.link, tool);
   ShowTools();
   AfterWrite(rc);
 }
 
 void LightingPanel::AllKeys(bool on) {
+  const DeviceTransaction transaction(*host_.link);
   ShowPicture(ids::kAllOn, on ? "sjsdown.bmp" : "sjsup.bmp");
   ShowPicture(ids::kAllOff, on ? "sjsup.bmp" : "sjsdown.bmp");
   const int rc = LightSetAllKeys(*host_.state, *host_.link, on);
@@ -292,6 +305,7 @@ void LightingPanel::AllKeys(bool on) {
 }
 
 void LightingPanel::MulticolourClicked(int id) {
+  const DeviceTransaction transaction(*host_.link);
   LightState& s = *host_.state;
   int rc = DEV_OK;
   if (id == ids::kMulticolour) {
@@ -313,6 +327,7 @@ void LightingPanel::customEvent(QEvent* event) {
   const int id = static_cast<int>(m->WParam());
   const int position = static_cast<int>(m->LParam());
   if (id != ids::kBrightness && id != ids::kSpeed) return;
+  const DeviceTransaction transaction(*host_.link);
   Get<CBitmapSlider>(id)->SetThumb(Pixmap(ThumbPicture(id, position)));
   AfterWrite(id == ids::kBrightness ? LightSetBrightness(*host_.state, *host_.link, position)
                                     : LightSetSpeed(*host_.state, *host_.link, position));

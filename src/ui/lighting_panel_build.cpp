@@ -65,6 +65,7 @@ CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey,
   // The automatic choice (an invalid colour) stands for the picker's automatic colour.
   connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, write](const QColor& chosen) {
     const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
+    const DeviceTransaction transaction(*host_.link);
     const int rc = write(ToLightColour(colour));
     FrameAllKeys(host_.keyButtons, colour);
     ShowHiddenControls();
@@ -166,6 +167,7 @@ void LightingPanel::BuildHiddenControls() {
                                          std::tuple{ids::kTriggerGrid, "CONTROL_FYggcfStaPic", 1}}) {
     const int value = trigger;
     connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, value] {
+      const DeviceTransaction transaction(*host_.link);
       AfterWrite(LightSetTrigger(*host_.state, *host_.link, value));
       ShowHiddenControls();
     });
@@ -175,6 +177,7 @@ void LightingPanel::BuildHiddenControls() {
   for (int i = 0; i < kPresetColours; ++i) {
     connect(AddPicture(ids::kPresetFirst + i, presets[i], QString(presetPictures[i]) + ".bmp"), &PanelPicture::Clicked,
             this, [this, i] {
+              const DeviceTransaction transaction(*host_.link);
               AfterWrite(LightSetPresetColour(*host_.state, *host_.link, i));
               ShowHiddenControls();
             });
