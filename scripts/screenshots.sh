@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Photographs every skin window under a virtual X server and writes the PNGs to
-# build/release/screenshots/. Until the application shows its own windows, the
-# skin preview stands in for them: it builds each window through the toolkit
-# with every control of its skin file. The display number comes from
+# build/release/screenshots/. The main window is the running tarvolin on a
+# virtual keyboard with a few keys assigned; for the windows and states the
+# application does not show yet, the skin preview stands in: it builds each
+# window through the toolkit with every control of its skin file. The display number comes from
 # TARVOLIN_SCREENSHOT_DISPLAY (default :91).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,6 +22,19 @@ for _ in $(seq 100); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; s
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
 # Keep the test's own settings away from the user's.
 export XDG_CONFIG_HOME="$out/.config" XDG_DATA_HOME="$out/.data"
+
+# cut NAME ID WINDOW: photographs window ID as NAME.png, the corners its skin's
+# mask cuts away made transparent.
+cut() {
+  local name="$1" id="$2" window="$3"
+  local mask
+  mask="$(sed -n 's/^Mask=//p' "$bin/Skins/$window.ini" | tr -d '\r')"
+  import -window root -crop "$(xdotool getwindowgeometry "$id" | awk '/Geometry/{print $2}')+0+0" +repage "$out/$name.raw.png"
+  convert "$out/$name.raw.png" \( "$bin/Skins/$mask" -negate \) -alpha off -compose CopyOpacity -composite \
+    -strip "$out/$name.png"
+  rm -f "$out/$name.raw.png"
+  echo "$out/$name.png"
+}
 
 # shoot NAME [--mouse X Y] PREVIEW-ARGS...: opens the window, optionally rests the
 # mouse on it (window coordinates), and photographs it. The corners the mask cuts
@@ -41,25 +55,71 @@ shoot() {
     xdotool mousemove 1900 1060
   fi
   sleep 0.4
-  local window="${*: -1}"
-  local mask
-  mask="$(sed -n 's/^Mask=//p' "$bin/Skins/$window.ini" | tr -d '\r')"
-  import -window root -crop "$(xdotool getwindowgeometry "$id" | awk '/Geometry/{print $2}')+0+0" +repage "$out/$name.raw.png"
-  convert "$out/$name.raw.png" \( "$bin/Skins/$mask" -negate \) -alpha off -compose CopyOpacity -composite \
-    -strip "$out/$name.png"
-  rm -f "$out/$name.raw.png"
+  cut "$name" "$id" "${*: -1}"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  echo "$out/$name.png"
+}
+
+# shoot_app NAME [--mouse X Y] [--lang N]: the real tarvolin on a virtual keyboard
+# served at 1 kHz, with a macro on G1 and a few keys remapped.
+shoot_app() {
+  local name="$1"; shift
+  local mouse=() lang=1033
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --mouse) mouse=("$2" "$3"); shift 3 ;;
+      --lang) [ "$2" = 1 ] && lang=2052; shift 2 ;;
+      *) shift ;;
+    esac
+  done
+  local run="$out/.app"
+  rm -rf "$run"; mkdir -p "$run/config/tarvolin" "$run/data" "$run/runtime"; chmod 700 "$run/runtime"
+  printf '[Software\\NB6402]\ndwLanguageId=dword:%08x\n' "$lang" > "$run/config/tarvolin/NB6402.ini"
+  "$bin/tarvolin-vkbd" init --state "$run/kb.state" >/dev/null
+  "$bin/tarvolin-vkbd" serve --state "$run/kb.state" --socket "$run/runtime/vkbd.sock" --latency-us 1000 &
+  local vkbd=$!
+  for _ in $(seq 100); do [ -S "$run/runtime/vkbd.sock" ] && break; sleep 0.05; done
+  (
+    export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data" XDG_RUNTIME_DIR="$run/runtime"
+    export TARVOLIN_DEVICE="vkbd:$run/runtime/vkbd.sock"
+    ctl() { "$bin/tarvolinctl" "$@" >/dev/null || echo "screenshots: tarvolinctl $* failed" >&2; }
+    ctl macro add Greet --actions "H:down:20,H:up:20,I:down:20,I:up:0"
+    ctl key set G1 macro:1
+    ctl key set G2 media:Mute
+    ctl key set "Caps Lock" key:Ctrl
+    ctl key set F12 media:0
+    ctl key set "Scroll Lock" function:1
+    ctl key set "Right Win" disabled
+    ctl light report-rate 3
+    "$bin/tarvolin" &
+    local pid=$!
+    local id
+    id="$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)"
+    xdotool windowmove --sync "$id" 0 0
+    if [ ${#mouse[@]} -gt 0 ]; then
+      xdotool mousemove --window "$id" "${mouse[0]}" "${mouse[1]}"
+      sleep 0.6   # past the 300 ms tooltip delay
+    else
+      xdotool mousemove 1900 1060
+    fi
+    sleep 0.4
+    cut "$name" "$id" Main
+    "$bin/tarvolin" /Kill
+    wait "$pid" 2>/dev/null || true
+  )
+  kill "$vkbd" 2>/dev/null || true
+  wait "$vkbd" 2>/dev/null || true
+  rm -rf "$run"
 }
 
 assigned="FUNC_PROFILE1,FUNC_REPORT4,KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_03A,FUNC_G1,FUNC_G2,FUNC_G5"
-shoot main --select "$assigned" Main
-shoot main-zh --lang 1 --select "$assigned" --panel user Main
+shoot_app main
+shoot_app main-zh --lang 1
+shoot_app main-hover-key --mouse 160 246
+shoot main-panel-zh --lang 1 --select "$assigned" --panel user Main
 shoot main-states --select "$assigned" --down KEY_012 --hover KEY_013 --disable KEY_03B,KEY_03C,KEY_03D,KEY_03E,FUNC_PROFILE3 Main
 shoot main-lighting --panel user --lit KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_001,KEY_039,FUNC_G1 Main
 shoot main-hover-close --mouse 1066 29 --select "$assigned" Main
-shoot main-hover-key --mouse 400 250 --select "$assigned" Main
 shoot composite-key Composite
 shoot composite-macro-zh --lang 1 --tab macro Composite
 shoot composite-media --tab media --hover CONTROL_OK Composite

@@ -4,6 +4,7 @@
 // group never touches main.cpp.
 #include <CLI/CLI.hpp>
 
+#include <set>
 #include <string>
 
 namespace tarvolin::cli {
@@ -17,7 +18,13 @@ struct CliContext {
   std::string trace;              // --trace FILE, empty for none
   bool json = false;              // --json
   int exitCode = kExitOk;         // set by the command that ran
+  std::set<const CLI::App*> jsonCommands;  // the commands that print JSON
 };
+
+// Offers --json after `cmd` (it sets ctx.json, as --json before the command does)
+// and marks the command as one that prints JSON; --json given to any other
+// command is a usage error.
+void AddJsonFlag(CLI::App& cmd, CliContext& ctx);
 
 using CommandInstaller = void (*)(CLI::App& app, CliContext& ctx);
 

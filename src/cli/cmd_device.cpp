@@ -31,7 +31,7 @@ void FailDevice(CliContext& ctx, const std::string& what, int code) {
 
 // --- info ----------------------------------------------------------------------
 
-void RunInfo(CliContext& ctx, bool json) {
+void RunInfo(CliContext& ctx) {
   auto link = OpenKeyboard(ctx);
   if (!link) return;
   DeviceInfo info;
@@ -39,7 +39,7 @@ void RunInfo(CliContext& ctx, bool json) {
     return FailDevice(ctx, "reading the information block", rc);
   }
   const std::vector<std::uint8_t> effects = InfoOfferedEffects(info);
-  if (json || ctx.json) {
+  if (ctx.json) {
     nlohmann::json out = {{"device", link->CommandPath()},
                           {"activeProfile", InfoActiveProfile(info)},
                           {"macroCapacityBytes", InfoMacroCapacityBytes(info)},
@@ -67,15 +67,25 @@ void RunProfile(CliContext& ctx, std::optional<int> profile) {
   if (const int rc = SetActiveProfile(*link, *profile); rc != DEV_OK) {
     return FailDevice(ctx, "setting the active profile", rc);
   }
+  std::cout << "the active hardware profile is now " << *profile << '\n';
 }
 
 // --- boot ----------------------------------------------------------------------
 
-void RunBoot(CliContext& ctx) {
+constexpr char kBootWayBack[] = "unplugging the keyboard and plugging it in again returns it to normal use";
+
+void RunBoot(CliContext& ctx, bool yes) {
+  if (!yes) {
+    return Fail(ctx,
+                std::string("boot switches the keyboard into its boot loader for a firmware update; it stops working "
+                            "as a keyboard until then: ") +
+                    kBootWayBack + ". Add --yes to go ahead",
+                kExitUsage);
+  }
   auto link = OpenKeyboard(ctx);
   if (!link) return;
   if (DevEnterBoot(*link) != 1) return Fail(ctx, "the keyboard did not take the boot command");
-  std::cout << "the keyboard is now in its boot loader\n";
+  std::cout << "the keyboard is now in its boot loader; " << kBootWayBack << '\n';
 }
 
 // --- read ----------------------------------------------------------------------
@@ -188,10 +198,9 @@ void RunMonitor(CliContext& ctx, double seconds) {
 }
 
 void InstallDevice(CLI::App& app, CliContext& ctx) {
-  auto json = std::make_shared<bool>(false);
   auto* info = app.add_subcommand("info", "Show the active profile, macro capacity and offered effects");
-  info->add_flag("--json", *json, "Print JSON");
-  info->callback([json, &ctx] { RunInfo(ctx, *json); });
+  AddJsonFlag(*info, ctx);
+  info->callback([&ctx] { RunInfo(ctx); });
 
   auto profile = std::make_shared<std::optional<int>>();
   auto* prof = app.add_subcommand("profile", "Print the active hardware profile, or set it to N (0..2)");
@@ -204,8 +213,10 @@ void InstallDevice(CLI::App& app, CliContext& ctx) {
   mon->add_option("--duration", *seconds, "Stop after this many seconds")->check(CLI::PositiveNumber);
   mon->callback([seconds, &ctx] { RunMonitor(ctx, *seconds); });
 
-  app.add_subcommand("boot", "Switch the keyboard into its boot loader for a firmware update")
-      ->callback([&ctx] { RunBoot(ctx); });
+  auto yes = std::make_shared<bool>(false);
+  auto* boot = app.add_subcommand("boot", "Switch the keyboard into its boot loader for a firmware update");
+  boot->add_flag("--yes", *yes, "Confirm: the keyboard stops working until it is unplugged and plugged in again");
+  boot->callback([yes, &ctx] { RunBoot(ctx, *yes); });
 
   auto read = std::make_shared<ReadOptions>();
   auto* rd = app.add_subcommand("read", "Print a memory area of the keyboard as lowercase hex");

@@ -2,7 +2,6 @@
 // validate one as the import does, and show what one holds.
 #include <fmt/format.h>
 
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,8 @@
 
 #include "cli/cli_context.h"
 #include "cli/device_access.h"
+#include "cli/file_args.h"
+#include "cli/terminal_text.h"
 #include "core/common/hex.h"
 #include "core/document/document_file.h"
 #include "core/document/document_keys.h"
@@ -45,6 +46,7 @@ class CheckEvents : public CliEvents {
 // Validates `path` as the import does; on failure the reason is on stderr and the
 // exit status set.
 bool Check(const std::string& path, CliContext& ctx) {
+  if (!CheckInputFile(ctx, path)) return false;
   CheckEvents events;
   switch (CheckDocumentFile(path, events)) {
     case kDocCheckOk: return true;
@@ -53,12 +55,8 @@ bool Check(const std::string& path, CliContext& ctx) {
     default:
       if (events.shown) {
         ctx.exitCode = kExitFailed;
-      } else if (!std::filesystem::exists(path)) {
-        Fail(ctx, fmt::format("{}: no such file", path));
       } else {
-        Fail(ctx, fmt::format("{}: not a configuration file (not a regular file, or smaller than 32832 bytes, "
-                              "or 4 GiB or larger)",
-                              path));
+        Fail(ctx, fmt::format("{}: not a configuration file (smaller than 32832 bytes, or 4 GiB or larger)", path));
       }
   }
   return false;
@@ -88,7 +86,7 @@ nlohmann::json MacroJson(const MacroRecord& m, std::size_t position, int languag
     actions.push_back({{"delay", a.delay},
                        {"key", a.key},
                        {"keyName", KeyName(a.key, languageIndex)},
-                       {"state", a.state == kMacroRelease ? "release" : "press"}});
+                       {"state", a.state == kMacroRelease ? "up" : "down"}});
   }
   return {{"position", position}, {"id", m.id},       {"name", Utf8OfUtf16(m.name)},
           {"cycles", m.cycles},   {"isNew", m.isNew}, {"actions", actions}};
@@ -133,7 +131,7 @@ void ShowText(const std::string& path, const Document& d, int languageIndex) {
   std::cout << fmt::format("\nmacros: {}\n", d.macros.size());
   for (std::size_t i = 0; i < d.macros.size(); ++i) {
     const MacroRecord& m = d.macros[i];
-    std::cout << fmt::format("  [{}] id {} \"{}\" cycles {}, {} actions\n", i, m.id, Utf8OfUtf16(m.name), m.cycles,
+    std::cout << fmt::format("  [{}] id {} \"{}\" cycles {}, {} actions\n", i, m.id, PrintableText(Utf8OfUtf16(m.name)), m.cycles,
                              m.actions.size());
     for (const MacroAction& a : m.actions) {
       std::cout << fmt::format("      +{:>5} ms  {:<7} {} (0x{:03X})\n", a.delay,
@@ -147,35 +145,33 @@ void ShowText(const std::string& path, const Document& d, int languageIndex) {
       if (e.type == kAssignDefault) continue;
       std::cout << fmt::format("  table {} index 0x{:03X}  {:<14} value 0x{:X} extra 0x{:04X}{}  {}\n", t, i,
                                TypeName(e.type), e.value, e.extra, e.switchMark ? " switch" : "",
-                               EntryCaption(d, e, i, languageIndex));
+                               PrintableText(EntryCaption(d, e, i, languageIndex)));
     }
   }
   std::cout << "\ntexts:\n";
   for (std::size_t slot = 0; slot < kTextSlotCount; ++slot) {
     if (!d.texts[slot]) continue;
     std::cout << fmt::format("  slot {} (table {} index 0x{:03X}): \"{}\"\n", slot, slot / kEntriesPerTable,
-                             slot % kEntriesPerTable, Utf8OfUtf16(*d.texts[slot]));
+                             slot % kEntriesPerTable, PrintableText(Utf8OfUtf16(*d.texts[slot])));
   }
 }
 
 void RunNew(const std::string& path, bool force, CliContext& ctx) {
-  std::error_code ec;
-  if (!force && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-    return Fail(ctx, fmt::format("{} exists; use --force to replace it", path));
-  }
-  if (NewDocument(path) != 1) Fail(ctx, fmt::format("cannot write {}", path));
+  if (!MayReplace(ctx, path, force)) return;
+  if (NewDocument(path) != 1) return Fail(ctx, fmt::format("cannot write {}", path));
+  std::cout << "wrote a new configuration file " << path << '\n';
 }
 
 void RunCheck(const std::string& path, CliContext& ctx) {
   if (Check(path, ctx)) std::cout << path << ": valid configuration file\n";
 }
 
-void RunShow(const std::string& path, bool json, CliContext& ctx) {
+void RunShow(const std::string& path, CliContext& ctx) {
   if (!Check(path, ctx)) return;
   Document d;
   if (ReadDocumentFile(path, d) != 1) return Fail(ctx, fmt::format("cannot read {}", path));
   const int languageIndex = GetLanguageIndex();
-  if (json || ctx.json) {
+  if (ctx.json) {
     std::cout << ShowJson(path, d, languageIndex).dump(2) << '\n';
   } else {
     ShowText(path, d, languageIndex);
@@ -185,7 +181,6 @@ void RunShow(const std::string& path, bool json, CliContext& ctx) {
 struct DocOptions {
   std::string file;
   bool force = false;
-  bool json = false;
 };
 
 void InstallDoc(CLI::App& app, CliContext& ctx) {
@@ -204,8 +199,8 @@ void InstallDoc(CLI::App& app, CliContext& ctx) {
 
   auto* show = doc->add_subcommand("show", "Print header, macros, assigned keys with captions, and texts");
   show->add_option("FILE", opt->file, "File to show")->required();
-  show->add_flag("--json", opt->json, "Print JSON");
-  show->callback([opt, &ctx] { RunShow(opt->file, opt->json, ctx); });
+  AddJsonFlag(*show, ctx);
+  show->callback([opt, &ctx] { RunShow(opt->file, ctx); });
 }
 
 const bool registered = RegisterCommands(kOrder, &InstallDoc);

@@ -12,10 +12,12 @@
 #include "cli/config_session.h"
 #include "cli/key_action_args.h"
 #include "cli/key_args.h"
+#include "cli/terminal_text.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
+#include "core/keys/key_map.h"
 #include "core/lang/language.h"
 
 namespace tarvolin::cli {
@@ -74,7 +76,7 @@ void Print(CliContext& ctx, int profile, const std::vector<KeyArgument>& keys) {
     if (!entry) continue;
     const std::string caption = CaptionOf(key, *entry, language);
     if (ctx.json) out["keys"].push_back(KeyJson(key, *entry, caption));
-    else std::cout << caption << '\n';
+    else std::cout << PrintableText(caption) << '\n';
   }
   if (ctx.json) std::cout << out.dump(2) << '\n';
 }
@@ -108,6 +110,12 @@ void RunKeySet(const KeySetOptions& opt, CliContext& ctx) {
 
   ConfigSession session;
   if (!OpenAndLoad(ctx, session)) return;
+  // The keyboard's own factory map says which keys it has: an assignment to any
+  // other code would be stored and never sent.
+  const KeyCode mapCode = key->IsGKey() ? static_cast<KeyCode>(kGKeyCodeBase + key->gKey) : key->code;
+  if (!IsKeyOfKeyMap(session.link->FactoryKeyMap(), mapCode)) {
+    return Fail(ctx, "'" + opt.key + "' is no key of this keyboard; nothing was changed", kExitUsage);
+  }
   const auto profile = ProfileToEdit(ctx, session, opt.profile);
   if (!profile) return;
   {
@@ -140,6 +148,7 @@ void InstallKey(CLI::App& app, CliContext& ctx) {
   auto show = std::make_shared<KeyShowOptions>();
   auto* showCmd = key->add_subcommand("show", "Show the keys' assignments as the main window captions them");
   AddProfileOption(*showCmd, show->profile);
+  AddJsonFlag(*showCmd, ctx);
   showCmd->add_option("key", show->key, "Only this key: a name as 'tarvolinctl keys' lists it, a code, or G1..G9");
   showCmd->callback([show, &ctx] { RunKeyShow(*show, ctx); });
 

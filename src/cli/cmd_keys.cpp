@@ -20,7 +20,6 @@ namespace {
 
 struct KeysOptions {
   std::vector<std::string> keys;
-  bool json = false;
 };
 
 const char* ClassName(DeviceCodeClass c) {
@@ -101,7 +100,7 @@ void RunKeys(const KeysOptions& opt, CliContext& ctx) {
   }
 
   const int languageIndex = GetLanguageIndex();
-  if (ctx.json || opt.json) {
+  if (ctx.json) {
     nlohmann::json out = {{"keys", nlohmann::json::array()}, {"gKeys", nlohmann::json::array()}};
     for (const KeyCode code : codes) out["keys"].push_back(KeyJson(code, KeyInfoOf(code), languageIndex));
     for (const int n : gKeys) out["gKeys"].push_back(GKeyJson(n));
@@ -116,7 +115,7 @@ void InstallKeys(CLI::App& app, CliContext& ctx) {
   auto* cmd = app.add_subcommand(
       "keys", "List the key table: key code, row, device code and HID usage, English and display name");
   cmd->add_option("key", opt->keys, "Only these keys: a name as listed, a code such as 0x11D, or G1..G9");
-  cmd->add_flag("--json", opt->json, "Print JSON");
+  AddJsonFlag(*cmd, ctx);
   cmd->callback([opt, &ctx] { RunKeys(*opt, ctx); });
 }
 

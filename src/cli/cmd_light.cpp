@@ -2,6 +2,9 @@
 // field at a time, each change written to the keyboard at once.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <functional>
 #include <iostream>
 #include <memory>
@@ -27,7 +30,6 @@ namespace {
 
 struct LightOptions {
   int profile = -1;  // -1: the keyboard's active profile
-  bool json = false;
   int number = 0;
   std::string word;
   std::string text;
@@ -80,6 +82,25 @@ CLI::Validator ColourValidator() {
 }
 
 std::string EffectName(int id, int languageIndex) { return LoadModeText(std::to_string(id), languageIndex); }
+
+constexpr int kEnglishLanguageIndex = 0;  // language 1033
+
+// A selectable effect by id or by its name in English or the display language
+// (letter case ignored); 0 for none.
+int EffectIdOfText(const std::string& text) {
+  int id = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (ec == std::errc{} && end == text.data() + text.size()) return FindEffect(id) ? id : 0;
+  const auto same = [&](const std::string& name) {
+    return name.size() == text.size() && std::equal(name.begin(), name.end(), text.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (const EffectInfo& e : EffectTable()) {
+    if (same(EffectName(e.id, kEnglishLanguageIndex)) || same(EffectName(e.id, GetLanguageIndex()))) return e.id;
+  }
+  return 0;
+}
 
 std::string DirectionName(const LightState& s) {
   const EffectInfo* e = FindEffect(s.effect);
@@ -150,7 +171,8 @@ void PrintState(const LightState& s, int languageIndex) {
             << fmt::format("effects:        {}\n", offered)
             << fmt::format("effect:         {} {}\n", s.effect, EffectName(s.effect, languageIndex))
             << fmt::format("brightness:     {}\n", s.brightness)
-            << fmt::format("speed:          {} (slider {})\n", s.speed, kMaxLevel - s.speed);
+            << fmt::format("speed:          {} (as 'light speed' sets it; the keyboard stores {})\n",
+                           kMaxLevel - s.speed, s.speed);
   const std::string direction = DirectionName(s);
   if (!direction.empty()) std::cout << fmt::format("direction:      {}\n", direction);
   std::cout << fmt::format("user mode:      {}\n", s.userSlot + 1)
@@ -172,7 +194,7 @@ void PrintState(const LightState& s, int languageIndex) {
 
 // Connects, reads the profile's lighting, runs the edit (if any), shows the state
 // for `show`.
-void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit) {
+void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit, const std::string& change) {
   auto link = OpenKeyboard(ctx);
   if (!link) return;
   LightState s;
@@ -182,14 +204,28 @@ void Run(CliContext& ctx, const LightOptions& opt, const LightEdit& edit) {
   if (read != DEV_OK) return Fail(ctx, fmt::format("could not read the keyboard's lighting ({})", DevResultName(read)));
   if (!edit) {
     const int languageIndex = GetLanguageIndex();
-    if (ctx.json || opt.json) std::cout << StateJson(s, languageIndex).dump(2) << '\n';
+    if (ctx.json) std::cout << StateJson(s, languageIndex).dump(2) << '\n';
     else PrintState(s, languageIndex);
     return;
   }
   std::string refusal;
   const int rc = edit(s, *link, refusal);
   if (!refusal.empty()) return Fail(ctx, refusal + "; nothing was sent");
-  if (rc != DEV_OK) return Fail(ctx, fmt::format("the keyboard did not take the change ({})", DevResultName(rc)));
+  if (rc != DEV_OK) {
+    return Fail(ctx, fmt::format("the keyboard did not take the change: it did not answer as expected ({})",
+                                 DevResultName(rc)));
+  }
+  std::cout << fmt::format("profile {} lighting: {}\n", s.SelectedProfile, change);
+}
+
+// The words of a lighting command as given: "brightness 1", "colour a 112233".
+std::string ChangeText(const CLI::App& cmd) {
+  std::string text = cmd.get_name();
+  for (const CLI::Option* option : cmd.get_options()) {
+    if (!option->get_positional()) continue;
+    for (const auto& value : option->results()) text += " " + value;
+  }
+  return text;
 }
 
 std::string NeedsUserKeys(const LightState& s, bool selected) {
@@ -211,7 +247,7 @@ CLI::App* Verb(CLI::App* light, CliContext& ctx, const std::shared_ptr<LightOpti
                const char* help, LightEdit edit) {
   auto* cmd = light->add_subcommand(name, help);
   AddProfile(cmd, *opt);
-  cmd->callback([&ctx, opt, edit = std::move(edit)] { Run(ctx, *opt, edit); });
+  cmd->callback([&ctx, opt, cmd, edit = std::move(edit)] { Run(ctx, *opt, edit, ChangeText(*cmd)); });
   return cmd;
 }
 
@@ -223,16 +259,22 @@ void InstallLight(CLI::App& app, CliContext& ctx) {
   auto& o = *opt;
 
   auto* show = Verb(light, ctx, opt, "show", "Show the lighting of the profile", nullptr);
-  show->add_flag("--json", o.json, "Print JSON");
+  AddJsonFlag(*show, ctx);
 
-  Verb(light, ctx, opt, "effect", "Select effect ID (one the keyboard offers)",
+  Verb(light, ctx, opt, "effect", "Select an effect the keyboard offers, by id or by name",
        [opt](LightState& s, DeviceLink& link, std::string& refusal) {
-         if (!FindEffect(opt->number)) refusal = fmt::format("effect {} cannot be selected", opt->number);
-         else if (!EffectOffered(s, opt->number))
-           refusal = fmt::format("the keyboard does not offer effect {}", opt->number);
-         return refusal.empty() ? LightSetEffect(s, link, opt->number) : LIGHT_REFUSED;
+         const int id = EffectIdOfText(opt->text);
+         if (!EffectOffered(s, id)) refusal = fmt::format("the keyboard does not offer effect {}", id);
+         return refusal.empty() ? LightSetEffect(s, link, id) : LIGHT_REFUSED;
        })
-      ->add_option("id", o.number, "Effect id")->required()->check(CLI::Range(1, 255));
+      ->add_option("effect", o.text, "Effect id or name as 'light show' lists them")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            return EffectIdOfText(text) != 0 ? std::string()
+                                             : "unknown effect '" + text + "': give an id or a name 'light show' lists";
+          },
+          "ID|NAME"));
 
   Verb(light, ctx, opt, "brightness", "Set the brightness 0..4",
        [opt](LightState& s, DeviceLink& link, std::string&) { return LightSetBrightness(s, link, opt->number); })

@@ -12,6 +12,7 @@
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
 #include "cli/macro_args.h"
+#include "cli/terminal_text.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "core/keys/key_assignment.h"
@@ -63,7 +64,7 @@ void RunMacroList(CliContext& ctx) {
   }
   std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", "ID", "CYCLES", "ACTIONS", "NAME");
   for (const auto& m : macros) {
-    std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", m.id, m.cycles, m.actions.size(), Utf8OfUtf16(m.name));
+    std::cout << fmt::format("{:>3}  {:>6}  {:>7}  {}\n", m.id, m.cycles, m.actions.size(), PrintableText(Utf8OfUtf16(m.name)));
   }
 }
 
@@ -78,7 +79,7 @@ void RunMacroShow(int id, CliContext& ctx) {
     std::cout << MacroJson(*m, true, language).dump(2) << '\n';
     return;
   }
-  std::cout << fmt::format("macro {}: {}\ncycles: {}\nactions: {}\n", m->id, Utf8OfUtf16(m->name), m->cycles,
+  std::cout << fmt::format("macro {}: {}\ncycles: {}\nactions: {}\n", m->id, PrintableText(Utf8OfUtf16(m->name)), m->cycles,
                            m->actions.size());
   for (std::size_t i = 0; i < m->actions.size(); ++i) {
     const auto& a = m->actions[i];
@@ -92,6 +93,7 @@ void RunMacroAdd(const MacroAddOptions& opt, CliContext& ctx) {
   std::string error;
   const auto actions = ParseMacroActions(opt.actions, language, error);
   if (!actions) return Fail(ctx, error, kExitUsage);
+  if (actions->empty()) return Fail(ctx, "the macro needs at least one action (--actions)", kExitUsage);
 
   ConfigSession session;
   if (!OpenAndLoad(ctx, session)) return;
@@ -114,6 +116,11 @@ void RunMacroAdd(const MacroAddOptions& opt, CliContext& ctx) {
   // The other profiles' pages may name macros too: all three go out with the list.
   if (!ApplySession(ctx, session, UploadScope::kAllProfiles)) return;
   std::cout << "added macro " << id << '\n';
+  for (const std::uint16_t key : KeysLeftDown(*actions)) {
+    std::cerr << fmt::format("tarvolinctl: warning: macro {} presses {} and never releases it; the key stays held "
+                             "down on the computer after the macro\n",
+                             id, KeyName(key, language));
+  }
 }
 
 void RunMacroDelete(const MacroDeleteOptions& opt, CliContext& ctx) {
@@ -145,20 +152,22 @@ void InstallMacro(CLI::App& app, CliContext& ctx) {
   auto* macro = app.add_subcommand("macro", "List, show, add and delete the keyboard's macros");
   macro->require_subcommand(1);
 
-  macro->add_subcommand("list", "List the macros: identifier, cycles, actions, name")->callback([&ctx] {
-    RunMacroList(ctx);
-  });
+  auto* list = macro->add_subcommand("list", "List the macros: identifier, cycles, actions, name");
+  AddJsonFlag(*list, ctx);
+  list->callback([&ctx] { RunMacroList(ctx); });
 
   auto showId = std::make_shared<int>(0);
   auto* show = macro->add_subcommand("show", "Show one macro with its actions");
   show->add_option("id", *showId, "Macro identifier, 1..100")->required()->check(CLI::Range(1, 100));
+  AddJsonFlag(*show, ctx);
   show->callback([showId, &ctx] { RunMacroShow(*showId, ctx); });
 
   auto add = std::make_shared<MacroAddOptions>();
   auto* addCmd = macro->add_subcommand("add", "Add a macro and write the macros to the keyboard");
   addCmd->add_option("name", add->name, "Name of the macro (at most 249 characters are kept)")->required();
   addCmd->add_option("--actions", add->actions,
-                     "Actions KEY:down:DELAY,KEY:up:DELAY,... (delay in ms before the action, 0..40000)");
+                     "Actions KEY:down:DELAY,KEY:up:DELAY,... (delay in ms before the action, 0..40000)")
+      ->required();
   addCmd->add_option("--cycles", add->cycles, "Times the macro plays per press, 1..255")
       ->check(CLI::Range(kMinMacroCycles, kMaxMacroCycles));
   addCmd->callback([add, &ctx] { RunMacroAdd(*add, ctx); });

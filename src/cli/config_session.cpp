@@ -1,5 +1,9 @@
 #include "cli/config_session.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "core/device/device_link.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
@@ -9,13 +13,22 @@ namespace tarvolin::cli {
 
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session) {
   session.link = OpenKeyboard(ctx, session.events);
-  return session.link != nullptr;
+  return static_cast<bool>(session.link);
 }
 
 bool OpenAndLoad(CliContext& ctx, ConfigSession& session) {
   if (!OpenKeyboardSession(ctx, session)) return false;
   if (LoadWorkingDocumentFromKeyboard(*session.link) != 1) {
-    Fail(ctx, "could not read the key maps and macros from the keyboard; nothing was changed");
+    // The read goes through the profile file: a folder that cannot take it is the
+    // user's to fix, not the keyboard's.
+    const std::filesystem::path folder = std::filesystem::path(ProfilePath()).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec) || ::access(folder.c_str(), W_OK) != 0) {
+      Fail(ctx, "the profile folder " + folder.string() + " cannot be written, so the keyboard's key maps and "
+                "macros cannot be kept in the profile file; nothing was changed");
+    } else {
+      Fail(ctx, "could not read the key maps and macros from the keyboard; nothing was changed");
+    }
     return false;
   }
   return true;

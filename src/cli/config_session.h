@@ -30,7 +30,7 @@ class CliProfileHost : public ProfileHost {
 struct ConfigSession {
   CliEvents events;
   CliProfileHost host;
-  std::unique_ptr<DeviceLink> link;
+  CliLink link;
 };
 
 // Opens the keyboard (one connection pass). false after Fail() (exit 1).

@@ -31,18 +31,23 @@ std::unique_ptr<DeviceLink> MakeDeviceLink(CliContext& ctx) {
   return link;
 }
 
-std::unique_ptr<DeviceLink> OpenKeyboard(CliContext& ctx, CoreEvents& events) {
-  auto link = MakeDeviceLink(ctx);
-  if (!link) return nullptr;
+CliLink OpenKeyboard(CliContext& ctx, CoreEvents& events) {
+  CliLink link(MakeDeviceLink(ctx));
+  if (!link) return {};
   std::string error;
-  if (!ConnectOnce(*link, events, &error)) {
+  const bool connected = ConnectOnce(*link, events, &error);
+  if (const std::string busy = link->BusyReason(); !busy.empty()) {
+    Fail(ctx, "the keyboard on " + ctx.device + " is " + busy + "; nothing was changed, try again when it is done");
+    return {};
+  }
+  if (!connected) {
     Fail(ctx, "no keyboard on " + ctx.device + ": " + error);
-    return nullptr;
+    return {};
   }
   return link;
 }
 
-std::unique_ptr<DeviceLink> OpenKeyboard(CliContext& ctx) {
+CliLink OpenKeyboard(CliContext& ctx) {
   CliEvents events;
   return OpenKeyboard(ctx, events);
 }

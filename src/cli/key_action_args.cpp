@@ -6,6 +6,7 @@
 #include "cli/key_args.h"
 #include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
+#include "core/keys/key_map.h"
 #include "core/keys/key_table.h"
 
 namespace tarvolin::cli {
@@ -67,6 +68,12 @@ std::optional<KeyAssignmentEdit> Media(std::string_view arg, std::string& error)
   return std::nullopt;
 }
 
+std::string NotATargetMessage(std::string_view arg, KeyCode code) {
+  const bool media = ClassOfDeviceCode(KeyInfoOf(code).deviceCode) == DeviceCodeClass::kConsumer;
+  return "'" + std::string(arg) + "' cannot be assigned as a key: the keyboard's key map has no entry that sends it" +
+         (media ? " (use media:NAME for media keys)" : "");
+}
+
 }  // namespace
 
 std::optional<KeyAssignmentEdit> ParseKeyAction(std::string_view text, std::string& error) {
@@ -79,6 +86,10 @@ std::optional<KeyAssignmentEdit> ParseKeyAction(std::string_view text, std::stri
     if (kind == "key") {
       const auto code = ParseKeyCodeArgument(arg, error);
       if (!code) return std::nullopt;
+      if (!IsRemapTarget(*code)) {
+        error = NotATargetMessage(arg, *code);
+        return std::nullopt;
+      }
       return Edit(kAssignSingleKey, *code);
     }
     if (kind == "mouse") {

@@ -1,6 +1,10 @@
 #include "cli/key_args.h"
 
+#include <array>
 #include <charconv>
+#include <vector>
+
+#include "cli/suggest.h"
 
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
@@ -53,12 +57,41 @@ std::optional<KeyCode> ParseHexCode(std::string_view text, std::string& error) {
   return static_cast<KeyCode>(value);
 }
 
-// First row in row order whose English name matches.
+// Names users type for keys whose table name is short or an arrow sign.
+struct KeyAlias {
+  std::string_view name;
+  KeyCode code;
+};
+constexpr std::array<KeyAlias, 10> kKeyAliases{{
+    {"Escape", 0x001},
+    {"Return", 0x01C},
+    {"Up", 0x148},
+    {"Down", 0x150},
+    {"Left", 0x14B},
+    {"Right", 0x14D},
+    {"Up Arrow", 0x148},
+    {"Down Arrow", 0x150},
+    {"Left Arrow", 0x14B},
+    {"Right Arrow", 0x14D},
+}};
+
+// First row in row order whose English name matches, then the aliases.
 KeyCode KeyCodeOfEnglishName(std::string_view name) {
   for (const auto& e : KeyTableEntries()) {
     if (EqualsIgnoringCase(e.info.englishName, name)) return e.code;
   }
+  for (const auto& a : kKeyAliases) {
+    if (EqualsIgnoringCase(a.name, name)) return a.code;
+  }
   return kNoKey;
+}
+
+std::string SuggestKeyName(std::string_view text) {
+  std::vector<std::string> names;
+  for (const auto& e : KeyTableEntries()) names.emplace_back(e.info.englishName);
+  for (const auto& a : kKeyAliases) names.emplace_back(a.name);
+  const std::string closest = ClosestWord(text, names);
+  return closest.empty() ? std::string() : " (did you mean '" + closest + "'?)";
 }
 
 }  // namespace
@@ -75,7 +108,7 @@ std::optional<KeyArgument> ParseKeyArgument(std::string_view text, std::string& 
     return KeyArgument{*code, -1};
   }
   if (const KeyCode code = KeyCodeOfEnglishName(text); code != kNoKey) return KeyArgument{code, -1};
-  error = "unknown key '" + std::string(text) + "': " + kKeyHint;
+  error = "unknown key '" + std::string(text) + "'" + SuggestKeyName(text) + ": " + kKeyHint;
   return std::nullopt;
 }
 

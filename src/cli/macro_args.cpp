@@ -78,6 +78,15 @@ std::optional<std::vector<MacroAction>> ParseMacroActions(std::string_view text,
   }
 }
 
+std::vector<std::uint16_t> KeysLeftDown(const std::vector<MacroAction>& actions) {
+  std::vector<std::uint16_t> down;
+  for (const MacroAction& a : actions) {
+    std::erase(down, a.key);
+    if (a.state == kMacroPress) down.push_back(a.key);
+  }
+  return down;
+}
+
 std::string FormatMacroAction(const MacroAction& action) {
   std::string key(KeyInfoOf(action.key).englishName);
   std::string unused;

@@ -17,6 +17,10 @@ namespace tarvolin::cli {
 std::optional<std::vector<MacroAction>> ParseMacroActions(std::string_view text, int languageIndex,
                                                           std::string& error);
 
+// Keys the actions press and never release, in the order of their last press: a
+// macro that ends with them leaves them held down on the computer.
+std::vector<std::uint16_t> KeysLeftDown(const std::vector<MacroAction>& actions);
+
 // One action in the same form, with the key by name where the name reads back.
 std::string FormatMacroAction(const MacroAction& action);
 

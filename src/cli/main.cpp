@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_context.h"
+#include "cli/suggest.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
 #include "core/platform/app_paths.h"
@@ -24,9 +25,58 @@ bool RegisterCommands(int order, CommandInstaller installer) {
   return true;
 }
 
+void AddJsonFlag(CLI::App& cmd, CliContext& ctx) {
+  cmd.add_flag("--json", ctx.json, "Print JSON");
+  ctx.jsonCommands.insert(&cmd);
+}
+
 void Fail(CliContext& ctx, const std::string& message, int exitCode) {
   std::cerr << "tarvolinctl: " << message << '\n';
   ctx.exitCode = exitCode;
+}
+
+namespace {
+
+// The command the parser reached last: tarvolinctl, or a (sub)command under it.
+CLI::App* DeepestCommand(CLI::App* app) {
+  const auto parsed = app->get_subcommands();
+  return parsed.empty() ? app : DeepestCommand(parsed.front());
+}
+
+std::string CommandPath(const CLI::App* app) {
+  std::string path = app->get_parent() ? CommandPath(app->get_parent()) + " " + app->get_name() : "tarvolinctl";
+  return path;
+}
+
+std::string DidYouMean(const std::string& closest) {
+  return closest.empty() ? std::string() : "; did you mean '" + closest + "'?";
+}
+
+}  // namespace
+
+bool ExplainUnknownWord(CLI::App& app) {
+  CLI::App* command = DeepestCommand(&app);
+  const std::vector<std::string> left = command->remaining();
+  if (left.empty()) return false;
+  const std::string& word = left.front();
+  const std::string path = CommandPath(command);
+  if (word.size() > 1 && word[0] == '-') {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : command->get_options()) {
+      for (const auto& n : option->get_lnames()) names.push_back("--" + n);
+      for (const auto& n : option->get_snames()) names.push_back("-" + n);
+    }
+    std::cerr << "tarvolinctl: unknown option '" << word << "' for '" << path << "'"
+              << DidYouMean(ClosestWord(word, names)) << " (see '" << path << " --help')\n";
+    return true;
+  }
+  const auto subcommands = command->get_subcommands([](const CLI::App*) { return true; });
+  if (subcommands.empty()) return false;
+  std::vector<std::string> names;
+  for (const CLI::App* sub : subcommands) names.push_back(sub->get_name());
+  std::cerr << "tarvolinctl: unknown command '" << word << "' for '" << path << "'"
+            << DidYouMean(ClosestWord(word, names)) << " (see '" << path << " --help')\n";
+  return true;
 }
 
 }  // namespace tarvolin::cli
@@ -56,6 +106,13 @@ int main(int argc, char** argv) {
   std::stable_sort(installers.begin(), installers.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, install] : installers) install(app, ctx);
+  // Runs before the command's own callback.
+  app.parse_complete_callback([&app, &ctx] {
+    const CLI::App* command = DeepestCommand(&app);
+    if (ctx.json && ctx.jsonCommands.count(command) == 0) {
+      throw CLI::ValidationError("--json", "'" + CommandPath(command) + "' has no JSON output");
+    }
+  });
 
   try {
     app.parse(argc, argv);
@@ -64,7 +121,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    app.exit(e);
+    if (!ExplainUnknownWord(app)) app.exit(e);
     return kExitUsage;
   }
   return ctx.exitCode;

@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/platform/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/document/apply_progress.h"
-#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
-#include "core/platform/app_paths.h"
 #include "ui/about_box.h"
 #include "ui/apply_progress_view.h"
 #include "ui/control_ids.h"

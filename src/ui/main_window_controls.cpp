@@ -5,6 +5,7 @@
 
 #include "core/platform/app_paths.h"
 #include "core/document/document_state.h"
+#include "core/document/document_keys.h"
 #include "core/document/profile_store.h"
 #include "core/lang/language.h"
 #include "ui/apply_progress_view.h"

@@ -1,5 +1,7 @@
 #include "vkbd/emulate_backend.h"
 
+#include <sys/stat.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -16,15 +18,48 @@ namespace {
 
 // One open collection. Destruction aborts the endpoint and waits until no Read or
 // Write is still inside the keyboard.
+// What the other programs sharing a state file need: the lock file beside it, and
+// the state they left there. Each program holds its own model of the keyboard;
+// under the keyboard lock a model reloads the file when another program changed
+// it, so that no program writes back what it read before that change.
+struct StateFileShare {
+  std::string path;
+  std::string lockPath;
+  std::mutex mutex;
+  struct stat seen{};  // the file as this program last loaded or saved it
+
+  static bool Same(const struct stat& a, const struct stat& b) {
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+  }
+  void Remember() {
+    std::lock_guard lock(mutex);
+    ::stat(path.c_str(), &seen);
+  }
+  // Before each output report: the file's state replaces the model's when the
+  // file changed since this program last touched it.
+  void Refresh(VirtualKeyboard& keyboard) {
+    struct stat now{};
+    {
+      std::lock_guard lock(mutex);
+      if (::stat(path.c_str(), &now) != 0 || Same(now, seen)) return;
+    }
+    auto memory = LoadStateFile(path, nullptr);
+    if (!memory) return;
+    keyboard.Edit([&](FirmwareMemory& m) { m = std::move(*memory); });  // saved, and so remembered
+  }
+};
+
 class EmulateChannel final : public HidChannel {
  public:
   EmulateChannel(std::shared_ptr<VirtualKeyboard> keyboard,
                  std::shared_ptr<VirtualKeyboard::Endpoint> endpoint, HidCollectionInfo info,
-                 HidReportLengths lengths)
+                 HidReportLengths lengths, std::shared_ptr<StateFileShare> share)
       : keyboard_(std::move(keyboard)),
         endpoint_(std::move(endpoint)),
         info_(std::move(info)),
-        lengths_(lengths) {}
+        lengths_(lengths),
+        share_(std::move(share)) {}
 
   ~EmulateChannel() override {
     keyboard_->Abort(*endpoint_);
@@ -41,6 +76,7 @@ class EmulateChannel final : public HidChannel {
 
   bool Write(std::span<const std::uint8_t> report, int timeoutMs) override {
     Active guard(*this);
+    if (share_) share_->Refresh(*keyboard_);
     return keyboard_->Write(*endpoint_, report, timeoutMs);
   }
   int Read(std::span<std::uint8_t> buf, int timeoutMs) override {
@@ -48,6 +84,7 @@ class EmulateChannel final : public HidChannel {
     return keyboard_->Read(*endpoint_, buf, timeoutMs);
   }
   void Abort() override { keyboard_->Abort(*endpoint_); }
+  std::string LockPath() const override { return share_ ? share_->lockPath : std::string(); }
 
  private:
   struct Active {
@@ -66,6 +103,7 @@ class EmulateChannel final : public HidChannel {
   std::shared_ptr<VirtualKeyboard::Endpoint> endpoint_;
   HidCollectionInfo info_;
   HidReportLengths lengths_;
+  std::shared_ptr<StateFileShare> share_;
   std::mutex mutex_;
   std::condition_variable idle_;
   int active_ = 0;
@@ -73,8 +111,9 @@ class EmulateChannel final : public HidChannel {
 
 class EmulateBackend final : public HidBackend {
  public:
-  EmulateBackend(std::shared_ptr<VirtualKeyboard> keyboard, std::string name)
-      : keyboard_(std::move(keyboard)), prefix_("emulate:" + std::move(name)) {}
+  EmulateBackend(std::shared_ptr<VirtualKeyboard> keyboard, std::string name,
+                 std::shared_ptr<StateFileShare> share = nullptr)
+      : keyboard_(std::move(keyboard)), prefix_("emulate:" + std::move(name)), share_(std::move(share)) {}
 
   bool Enumerate(std::vector<HidCollectionInfo>& out) override {
     out.clear();
@@ -100,7 +139,7 @@ class EmulateBackend final : public HidBackend {
       openedGeneration_[path] = generation;
     }
     return std::make_unique<EmulateChannel>(keyboard_, std::move(endpoint), InfoOf(*index),
-                                            VkbdCollections()[*index].lengths);
+                                            VkbdCollections()[*index].lengths, share_);
   }
 
   bool StillPresent(const std::string& path) override {
@@ -125,13 +164,19 @@ class EmulateBackend final : public HidBackend {
 
   std::shared_ptr<VirtualKeyboard> keyboard_;
   std::string prefix_;
+  std::shared_ptr<StateFileShare> share_;
   std::mutex mutex_;
   std::map<std::string, std::uint64_t> openedGeneration_;
 };
 
+struct FileKeyboard {
+  std::weak_ptr<VirtualKeyboard> keyboard;
+  std::shared_ptr<StateFileShare> share;
+};
+
 struct FileKeyboards {
   std::mutex mutex;
-  std::map<std::string, std::weak_ptr<VirtualKeyboard>> byPath;
+  std::map<std::string, FileKeyboard> byPath;
 };
 
 FileKeyboards& TheFileKeyboards() {
@@ -139,19 +184,20 @@ FileKeyboards& TheFileKeyboards() {
   return keyboards;
 }
 
-}  // namespace
-
-std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFile,
-                                                      std::string* error) {
+// The keyboard of a state file with what the programs sharing it need; one per
+// file in a process. A null keyboard after a failure, with *error.
+std::pair<std::shared_ptr<VirtualKeyboard>, std::shared_ptr<StateFileShare>> OpenFileKeyboard(
+    const std::string& stateFile, std::string* error) {
   std::error_code ec;
   const std::string key = std::filesystem::weakly_canonical(stateFile, ec).string();
   if (ec || stateFile.empty()) {
     if (error) *error = "bad state file path \"" + stateFile + "\"";
-    return nullptr;
+    return {};
   }
   FileKeyboards& files = TheFileKeyboards();
   std::lock_guard lock(files.mutex);
-  if (auto existing = files.byPath[key].lock()) return existing;
+  FileKeyboard& entry = files.byPath[key];
+  if (auto existing = entry.keyboard.lock()) return {existing, entry.share};
 
   std::optional<FirmwareMemory> memory;
   bool fresh = false;
@@ -161,13 +207,27 @@ std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFi
     memory = MakeFactoryMemory({}, error);
     fresh = true;
   }
-  if (!memory) return nullptr;
-  if (fresh && !SaveStateFile(key, *memory, error)) return nullptr;
+  if (!memory) return {};
+  if (fresh && !SaveStateFile(key, *memory, error)) return {};
 
+  auto share = std::make_shared<StateFileShare>();
+  share->path = key;
+  share->lockPath = key + ".lock";
+  share->Remember();
   auto keyboard = std::make_shared<VirtualKeyboard>(std::move(*memory));
-  keyboard->SetSaver([key](const FirmwareMemory& m) { return SaveStateFile(key, m, nullptr); });
-  files.byPath[key] = keyboard;
-  return keyboard;
+  keyboard->SetSaver([key, share](const FirmwareMemory& m) {
+    if (!SaveStateFile(key, m, nullptr)) return false;
+    share->Remember();
+    return true;
+  });
+  entry = {keyboard, share};
+  return {keyboard, share};
+}
+
+}  // namespace
+
+std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFile, std::string* error) {
+  return OpenFileKeyboard(stateFile, error).first;
 }
 
 std::shared_ptr<VirtualKeyboard> MakeMemoryKeyboard(const FactoryOptions& options) {
@@ -185,9 +245,9 @@ void RegisterEmulateBackend() {
   RegisterHidBackend("emulate", [](std::string_view argument) -> std::unique_ptr<HidBackend> {
     if (argument.empty()) return nullptr;
     const std::string path(argument);
-    auto keyboard = OpenEmulatedKeyboard(path, nullptr);
+    auto [keyboard, share] = OpenFileKeyboard(path, nullptr);
     if (!keyboard) return nullptr;
-    return MakeEmulateBackend(std::move(keyboard), path);
+    return std::make_unique<EmulateBackend>(std::move(keyboard), path, std::move(share));
   });
 }
 

@@ -73,6 +73,7 @@ int RunInit(const InitOptions& o) {
     return Fail(o.state + " exists; pass --force to replace it with a factory-fresh keyboard");
   }
   if (!SaveStateFile(o.state, *memory, &error)) return Fail(error);
+  std::cout << "wrote a factory-fresh keyboard to " << o.state << '\n';
   return kExitOk;
 }
 

@@ -147,9 +147,19 @@ TEST_F(CliDeviceTest, TraceHasEveryReportOfTheRun) {
 }
 
 TEST_F(CliDeviceTest, BootSwitchesToTheBootLoader) {
-  const ChildResult r = Ctl("boot");
+  const ChildResult r = Ctl("boot --yes");
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_NE(r.out.find("boot loader"), std::string::npos);
+  EXPECT_NE(r.out.find("unplugging the keyboard and plugging it in again"), std::string::npos) << r.out;
+}
+
+TEST_F(CliDeviceTest, BootWantsConfirmation) {
+  const std::string trace = (dir / "trace.txt").string();
+  const ChildResult r = Ctl("--trace " + Quote(trace) + " boot");
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.err.find("--yes"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("plugging it in again"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(trace));  // the keyboard was never opened
 }
 
 TEST_F(CliDeviceTest, MonitorFollowsPlugAndConsumerUsagesUntilInterrupted) {

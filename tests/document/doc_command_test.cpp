@@ -1,5 +1,6 @@
 // tarvolinctl doc new / check / show, run as the user runs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -84,6 +85,35 @@ TEST_F(DocCommandTest, CheckExitStatusAndMessages) {
   EXPECT_EQ(RunCtl(home_, {"doc", "check"}).exit, 2);
 }
 
+TEST_F(DocCommandTest, ShowEscapesControlCharactersOfNamesAndTexts) {
+  Document d = NewDocumentValue();
+  d.macros = {test::MakeMacro(5, u"Evil\x1B]0;owned\x07\u009B2J", 1)};
+  ASSERT_EQ(StoreKeyAssignment(d, 2, 0x01F, test::Edit(kAssignLaunchProgram, 0, 1, u"/bin/x\x1B[2J")), 1);
+  const auto path = File("evil.tvl");
+  ASSERT_EQ(WriteDocumentFile(d, path), 1);
+  const test::ChildResult run = RunCtl(home_, {"doc", "show", path});
+  ASSERT_EQ(run.exit, 0) << run.out;
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+  EXPECT_EQ(run.out.find('\x07'), std::string::npos);
+  EXPECT_EQ(run.out.find("\xC2\x9B"), std::string::npos);
+  EXPECT_NE(run.out.find("Evil\\x1B]0;owned\\x07\\u009B2J"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("/bin/x\\x1B[2J"), std::string::npos) << run.out;
+}
+
+TEST_F(DocCommandTest, CheckRefusesWhatIsNotARegularFile) {
+  const auto fifo = File("pipe.tvl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const test::ChildResult run = RunCtl(home_, {"doc", "check", fifo});  // used to wait for a writer forever
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.out.find("not a regular file"), std::string::npos) << run.out;
+  const test::ChildResult folder = RunCtl(home_, {"doc", "show", home_.path().string()});
+  EXPECT_EQ(folder.exit, 1);
+  EXPECT_NE(folder.out.find("not a regular file"), std::string::npos) << folder.out;
+  const test::ChildResult missing = RunCtl(home_, {"doc", "show", File("missing.tvl")});
+  EXPECT_EQ(missing.exit, 1);
+  EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
+}
+
 TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   Document d = NewDocumentValue();
   d.macros = {test::MakeMacro(5, u"Burst", 2)};
@@ -102,7 +132,7 @@ TEST_F(DocCommandTest, ShowJsonListsMacrosAssignmentsAndTexts) {
   EXPECT_EQ(doc["macros"][0]["name"], "Burst");
   EXPECT_EQ(doc["macros"][0]["id"], 5);
   EXPECT_EQ(doc["macros"][0]["actions"].size(), 2u);
-  EXPECT_EQ(doc["macros"][0]["actions"][1]["state"], "release");
+  EXPECT_EQ(doc["macros"][0]["actions"][1]["state"], "up");
 
   ASSERT_EQ(doc["assignments"].size(), 3u);
   const auto& single = doc["assignments"][0];

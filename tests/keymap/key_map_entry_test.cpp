@@ -2,9 +2,11 @@
 // assignment type sends.
 #include <gtest/gtest.h>
 
+#include "core/device/factory_key_map.h"
 #include "core/document/config_document.h"
 #include "core/document/document_encode.h"
 #include "core/keys/key_map.h"
+#include "core/keys/key_table.h"
 
 namespace tarvolin {
 namespace {
@@ -117,6 +119,50 @@ TEST(EncodeKeyAssignment, SendsTheBytesOfEachType) {
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeKeyAssignment(c.entry, factory, doc), c.bytes) << c.what;
   }
+}
+
+struct TargetCase {
+  const char* what;
+  KeyCode code;
+  bool target;
+};
+
+TEST(IsRemapTarget, OnlyKeysTheKeyMapSendsAsThemselves) {
+  const TargetCase cases[] = {
+      {"A", 0x01E, true},           {"Left Ctrl", 0x01D, true},  {"Right Win", 0x15C, true},
+      {"left button", 0x171, true}, {"wheel down", 0x162, true}, {"Keypad Enter", 0x11C, true},
+      {"Copy", 0x176, false},       {"F13", 0x064, false},       {"Sys Req", 0x054, false},
+      {"Double Click", 0x170, false}, {"Pan Left", 0x16E, false}, {"Calendar", 0x17E, false},
+      {"Power", 0x15E, false},      {"Mute (a media key)", 0x120, false},
+      {"empty row 0x055", 0x055, false}, {"no key", 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsRemapTarget(c.code), c.target) << c.what;
+}
+
+TEST(IsRemapTarget, EveryTargetDecodesBackToItself) {
+  const KeyMapEntry factory{0x02, 0x02, 0x14};
+  const Document doc = NewDocumentValue();
+  for (unsigned code = 1; code < 0x200; ++code) {
+    if (!IsRemapTarget(static_cast<KeyCode>(code))) continue;
+    KeyAssignment a;
+    a.type = kAssignSingleKey;
+    a.value = code;
+    EXPECT_EQ(KeyCodeOfKeyMapEntry(EncodeKeyAssignment(a, factory, doc)), code) << std::hex << code;
+  }
+}
+
+TEST(IsKeyOfKeyMap, KeysAtMatrixPositionsOnly) {
+  KeyMapPageBytes page = BuiltInFactoryKeyMap();
+  EXPECT_TRUE(IsKeyOfKeyMap(page, 0x01E));   // A
+  EXPECT_TRUE(IsKeyOfKeyMap(page, 0x01D));   // Left Ctrl, a modifier entry
+  EXPECT_FALSE(IsKeyOfKeyMap(page, 0x055));  // empty row
+  EXPECT_FALSE(IsKeyOfKeyMap(page, 0x07F));
+  EXPECT_FALSE(IsKeyOfKeyMap(page, 0x17F));
+  EXPECT_FALSE(IsKeyOfKeyMap(page, 0x064));  // F13: a key of the table, not of this keyboard
+  EXPECT_FALSE(IsKeyOfKeyMap(page, kNoKey));
+  EXPECT_FALSE(IsKeyOfKeyMap(page, 0x200));  // G1: the built-in copy has no G keys
+  SetKeyMapEntry(page, 6, {kMapKindGKey, kMapGKeySub, 1});
+  EXPECT_TRUE(IsKeyOfKeyMap(page, 0x200));
 }
 
 }  // namespace

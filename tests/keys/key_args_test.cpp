@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/key_args.h"
+#include "cli/suggest.h"
 
 namespace tarvolin::cli {
 namespace {
@@ -33,6 +34,12 @@ TEST(ParseKeyArgument, NamesCodesAndGKeys) {
       {"0x1", 0x001, -1, 1},
       {"0x055", 0x055, -1, 0x55},          // a code the table leaves unnamed is still a key
       {"0x17F", 0x17F, -1, 255},
+      {"Escape", 0x001, -1, 1},            // common names beside the listed ones
+      {"return", 0x01C, -1, 0x1C},
+      {"Up", 0x148, -1, 0xC8},
+      {"down", 0x150, -1, 0xD0},
+      {"Left Arrow", 0x14B, -1, 0xCB},
+      {"right", 0x14D, -1, 0xCD},
       {"G1", kNoKey, 0, 0x100},
       {"g9", kNoKey, 8, 0x108},
   };
@@ -55,7 +62,8 @@ struct BadCase {
 TEST(ParseKeyArgument, RejectsWithAClearMessage) {
   const BadCase cases[] = {
       {"", "unknown key"},
-      {"Escape", "unknown key"},
+      {"Escap", "unknown key 'Escap' (did you mean 'Escape'?)"},
+      {"Paeg Up", "(did you mean 'Page Up'?)"},
       {"Right  Shift", "unknown key"},
       {"G0", "unknown key"},
       {"G10", "unknown key"},
@@ -88,6 +96,24 @@ TEST(ParseKeyCodeArgument, RefusesGKeys) {
   EXPECT_EQ(*code, 0x15C);
   EXPECT_FALSE(ParseKeyCodeArgument("nothing", error).has_value());
   EXPECT_NE(error.find("unknown key"), std::string::npos);
+}
+
+TEST(ClosestWord, SuggestsOnlyNearWords) {
+  const std::vector<std::string> words = {"light", "key", "keys", "macro", "import", "export"};
+  struct Case {
+    const char* typed;
+    const char* suggested;
+  };
+  const Case cases[] = {
+      {"lite", "light"}, {"kye", "key"},   {"KEYS", "keys"}, {"macor", "macro"},
+      {"imprt", "import"}, {"x", ""},      {"zzzzzz", ""},   {"", ""}, {"eksport", "export"},
+      {"mouse", ""},  // shares the first letter with macro, but too far
+  };
+  for (const auto& c : cases) EXPECT_EQ(ClosestWord(c.typed, words), c.suggested) << c.typed;
+  EXPECT_EQ(EditDistance("sett", "set"), 1u);
+  EXPECT_EQ(EditDistance("kye", "key"), 1u);
+  EXPECT_EQ(EditDistance("Set", "set"), 0u);
+  EXPECT_EQ(EditDistance("", "abc"), 3u);
 }
 
 }  // namespace

@@ -87,11 +87,54 @@ TEST(KeysCommand, KeyArgumentsNarrowTheList) {
   EXPECT_EQ(run.out.find("0x001"), std::string::npos) << run.out;  // Esc not asked for
 }
 
-TEST(KeysCommand, UnknownKeyIsAUsageError) {
+TEST(KeysCommand, UnknownKeyIsAUsageErrorWithASuggestion) {
   test::TempDir home;
-  const test::ChildResult run = RunCtl(home, "C", {"keys", "Escape"});
+  const test::ChildResult run = RunCtl(home, "C", {"keys", "Pgae Up"});
   EXPECT_EQ(run.exit, 2);
-  EXPECT_NE(run.out.find("unknown key 'Escape'"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("unknown key 'Pgae Up' (did you mean 'Page Up'?)"), std::string::npos) << run.out;
+  const test::ChildResult far = RunCtl(home, "C", {"keys", "Flux"});
+  EXPECT_EQ(far.exit, 2);
+  EXPECT_EQ(far.out.find("did you mean"), std::string::npos) << far.out;
+}
+
+TEST(CommandLine, MistypedWordsAreNamedWithTheClosestCommand) {
+  test::TempDir home;
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"lite", "show"}, "unknown command 'lite' for 'tarvolinctl'; did you mean 'light'?"},
+      {{"key", "sett", "A", "B"}, "unknown command 'sett' for 'tarvolinctl key'; did you mean 'set'?"},
+      {{"-x"}, "unknown option '-x' for 'tarvolinctl'"},
+      {{"key", "set", "--profil", "1", "A", "default"}, "did you mean '--profile'?"},
+      {{"doc", "new", "f.tvl", "--json"}, "unknown option '--json' for 'tarvolinctl doc new'"},
+      {{"--json", "doc", "new", "f.tvl"}, "'tarvolinctl doc new' has no JSON output"},
+  };
+  for (const auto& c : cases) {
+    const test::ChildResult run = RunCtl(home, "C", c.args);
+    EXPECT_EQ(run.exit, 2) << c.says;
+    EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("A subcommand is required"), std::string::npos) << run.out;
+  }
+}
+
+TEST(CommandLine, JsonAfterTheCommandAsBefore) {
+  test::TempDir home;
+  const test::ChildResult after = RunCtl(home, "C", {"keys", "Esc", "--json"});
+  ASSERT_EQ(after.exit, 0) << after.out;
+  const test::ChildResult before = RunCtl(home, "C", {"--json", "keys", "Esc"});
+  ASSERT_EQ(before.exit, 0) << before.out;
+  EXPECT_EQ(nlohmann::json::parse(after.out), nlohmann::json::parse(before.out));
+}
+
+TEST(KeysCommand, CommonKeyNamesAreAccepted) {
+  test::TempDir home;
+  const test::ChildResult run = RunCtl(home, "C", {"keys", "Escape", "return", "Up", "Down", "Left", "Right"});
+  ASSERT_EQ(run.exit, 0) << run.out;
+  for (const char* code : {"0x001", "0x01C", "0x148", "0x150", "0x14B", "0x14D"}) {
+    EXPECT_NE(run.out.find(code), std::string::npos) << code << "\n" << run.out;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // errors that send nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <nlohmann/json.hpp>
@@ -86,6 +87,8 @@ TEST_F(LightCommand, EditsReachTheKeyboard) {
       {"light speed 4 --profile 2", 84 + kRecSpeed, 0},
       {"light effect 5", kRecEffect, 5},
       {"light effect 254", kRecEffect, 254},
+      {"light effect wave", kRecEffect, 5},
+      {"light effect Static", kRecEffect, 1},
       {"light slot 10", kRecUserSlot, 9},
       {"light colour c ff8000", kRecColourC, 0xFF},
       {"light colour c ff8000", kRecColourC + 1, 0x80},
@@ -103,7 +106,21 @@ TEST_F(LightCommand, EditsReachTheKeyboard) {
     const test::ChildResult run = Run(c.args);
     ASSERT_EQ(run.exit, 0);
     EXPECT_EQ(Memory().params[c.param], c.value);
+    // One line says what changed, in the words of the command.
+    EXPECT_NE(run.out.find("lighting: "), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
   }
+}
+
+TEST_F(LightCommand, ShowGivesTheSpeedAsSetAndEffectsByName) {
+  ASSERT_EQ(Run("light speed 1").exit, 0);
+  const test::ChildResult show = Run("light show");
+  ASSERT_EQ(show.exit, 0);
+  EXPECT_NE(show.out.find("speed:          1 ("), std::string::npos) << show.out;
+  EXPECT_NE(show.out.find("effect:         1 Static"), std::string::npos) << show.out;
+  const test::ChildResult changed = Run("light brightness 2");
+  EXPECT_EQ(changed.out, "profile 0 lighting: brightness 2\n");
+  EXPECT_EQ(Run("light effect Nonesuch").exit, 2);
 }
 
 TEST_F(LightCommand, DirectionNeedsAnEffectWithOne) {

@@ -2,9 +2,11 @@
 // as a child process against an emulated keyboard kept in a state file, checked
 // by reading the keyboard back into a configuration file and by the trace file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,7 +37,7 @@ class ConfigCommandTest : public ::testing::Test {
   // The keyboard's contents, read back by the program into a file.
   Document ReadBack() {
     const std::string file = (dir / "back.tvl").string();
-    const ChildResult r = Ctl("read-back " + Quote(file));
+    const ChildResult r = Ctl("read-back --force " + Quote(file));
     EXPECT_EQ(r.exit, 0) << r.err;
     Document doc;
     EXPECT_EQ(ReadDocumentFile(file, doc), 1);
@@ -122,7 +124,9 @@ TEST_F(ConfigCommandTest, BadArgumentsAreUsageErrorsAndSendNothing) {
       "macro add X --actions 'A:sideways:10'",
       "macro add X --actions 'A:down'",
       "macro add X --cycles 0",
-      "macro add ''",
+      "macro add '' --actions 'A:down:0,A:up:0'",
+      "macro add X",
+      "macro add X --actions ''",
       "macro show 101",
       "macro delete 0",
       "import",
@@ -134,6 +138,65 @@ TEST_F(ConfigCommandTest, BadArgumentsAreUsageErrorsAndSendNothing) {
     EXPECT_EQ(r.exit, 2) << r.err;
     EXPECT_FALSE(TraceHasOutput());
   }
+}
+
+TEST_F(ConfigCommandTest, TargetsAndKeysTheKeyMapCannotHoldAreRefused) {
+  struct Case {
+    const char* args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"key set B key:Copy", "has no entry that sends it"},
+      {"key set B key:F13", "has no entry that sends it"},
+      {"key set B key:'Sys Req'", "has no entry that sends it"},
+      {"key set B key:'Double Click'", "has no entry that sends it"},
+      {"key set B key:'Pan Left'", "has no entry that sends it"},
+      {"key set B key:Calendar", "has no entry that sends it"},
+      {"key set B key:Power", "has no entry that sends it"},
+      {"key set B key:Mute", "use media:NAME"},
+      {"key set 0x055 key:A", "no key of this keyboard"},
+      {"key set 0x17F key:A", "no key of this keyboard"},
+      {"key set 0x07F key:A", "no key of this keyboard"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    ClearTrace();
+    const ChildResult r = Ctl(c.args);
+    EXPECT_EQ(r.exit, 2) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_TRUE(PagesWritten().empty());
+  }
+  const Document doc = ReadBack();
+  EXPECT_EQ(At(doc, 0, KeyRowOf(0x030)).type, kAssignDefault);  // B untouched
+}
+
+TEST_F(ConfigCommandTest, JsonAfterTheCommandWhereverOffered) {
+  ASSERT_EQ(Ctl("macro add Hi --actions 'H:down:0,H:up:10'").exit, 0);
+  ChildResult r = Ctl("key show A --json");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["keys"][0]["key"], 0x01E);
+  r = Ctl("macro list --json");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)[0]["name"], "Hi");
+  r = Ctl("macro show 1 --json");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const auto macro = nlohmann::json::parse(r.out);
+  EXPECT_EQ(macro["actions"][0]["state"], "down");
+  EXPECT_EQ(macro["actions"][1]["state"], "up");
+  r = Ctl("--json key set A default");
+  EXPECT_EQ(r.exit, 2);
+  EXPECT_NE(r.err.find("has no JSON output"), std::string::npos) << r.err;
+}
+
+TEST_F(ConfigCommandTest, MacroAddWarnsOfKeysLeftDown) {
+  ChildResult r = Ctl("macro add Stuck --actions 'A:down:0,B:down:10,B:up:10'");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.err.find("warning: macro 1 presses A and never releases it"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("presses B"), std::string::npos) << r.err;
+
+  r = Ctl("macro add Fine --actions 'A:down:0,A:up:10,A:down:10,A:up:10'");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
 }
 
 TEST_F(ConfigCommandTest, MacroDeleteRefusesWhileAKeyPlaysItUnlessForced) {
@@ -206,6 +269,91 @@ TEST_F(ConfigCommandTest, ImportRepairsAKeyboardWhoseMacroAreaDoesNotDecode) {
   ChildResult r = Ctl("import " + Quote(saved));
   ASSERT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(At(ReadBack(), 2, KeyRowOf(0x01E)).type, kAssignDisabled);
+  EXPECT_NE(r.err.find("importing without a backup"), std::string::npos) << r.err;
+}
+
+TEST_F(ConfigCommandTest, ExportAndReadBackReplaceAFileOnlyWhenForced) {
+  const std::string file = (dir / "notes.txt").string();
+  for (const char* command : {"export", "read-back"}) {
+    SCOPED_TRACE(command);
+    WriteFile(file, "precious");
+    ChildResult r = Ctl(std::string(command) + " " + Quote(file));
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("exists; use --force"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(file), "precious");
+    r = Ctl(std::string(command) + " --force " + Quote(file));
+    ASSERT_EQ(r.exit, 0) << r.err;
+    Document doc;
+    EXPECT_EQ(ReadDocumentFile(file, doc), 1);
+  }
+}
+
+// The path the command names after "kept the keyboard's previous configuration in ".
+std::string BackupNamed(const std::string& out) {
+  const std::string lead = "kept the keyboard's previous configuration in ";
+  const auto at = out.find(lead);
+  if (at == std::string::npos) return {};
+  const auto start = at + lead.size();
+  return out.substr(start, out.find('\n', start) - start);
+}
+
+TEST_F(ConfigCommandTest, ImportAndApplyKeepABackupThatImportRestores) {
+  ASSERT_EQ(Ctl("key set A key:B").exit, 0);
+  const std::string empty = (dir / "empty.tvl").string();
+  ASSERT_EQ(NewDocument(empty), 1);
+
+  ChildResult r = Ctl("import " + Quote(empty));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string backup = BackupNamed(r.out);
+  ASSERT_FALSE(backup.empty()) << r.out;
+  EXPECT_EQ(At(ReadBack(), 0, KeyRowOf(0x01E)).type, kAssignDefault);  // the import replaced A -> B
+
+  r = Ctl("import " + Quote(backup));  // undo
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const Document doc = ReadBack();
+  EXPECT_EQ(At(doc, 0, KeyRowOf(0x01E)).type, kAssignSingleKey);
+  EXPECT_EQ(At(doc, 0, KeyRowOf(0x01E)).value, 0x030u);
+
+  r = Ctl("apply");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_FALSE(BackupNamed(r.out).empty()) << r.out;
+
+  // Older generations go: only the newest few stay beside the profile file.
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(Ctl("import " + Quote(empty)).exit, 0);
+  int kept = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(backup).parent_path())) {
+    if (entry.path().filename().string().find(".backup-") != std::string::npos) ++kept;
+  }
+  EXPECT_EQ(kept, 5);
+  EXPECT_FALSE(std::filesystem::exists(backup));
+}
+
+TEST_F(ConfigCommandTest, AProfileFolderThatCannotBeWrittenIsNamed) {
+  // The profile folder is taken by a plain file: the keyboard itself reads fine.
+  const TempDir home;
+  WriteFile(home / "NB6402", "not a folder");
+  std::vector<std::string> argv = {(BinDir() / "tarvolinctl").string(), "--device",
+                                   "emulate:" + (dir / "kbd.state").string(), "key", "set", "A", "key:B"};
+  ChildOptions options;
+  options.set = {{"XDG_DATA_HOME", home.path().string()}};
+  const ChildResult r = RunProgram(argv, options);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("the profile folder " + (home / "NB6402").string() + " cannot be written"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("could not read"), std::string::npos) << r.err;
+}
+
+TEST_F(ConfigCommandTest, ImportRefusesWhatIsNotARegularFile) {
+  const std::string fifo = (dir / "pipe.tvl").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ClearTrace();
+  ChildResult r = Ctl("import " + Quote(fifo));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+  r = Ctl("import " + Quote((dir / "missing.tvl").string()));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("no such file"), std::string::npos) << r.err;
+  EXPECT_FALSE(TraceHasOutput());
 }
 
 }  // namespace

@@ -11,10 +11,13 @@ namespace {
 constexpr const char* kDefaultMatrixPromptKey = "MAIN_DEFAULT_MATRIX_PROMPT";
 
 void OnGained(DeviceLink& link, CoreEvents& events) {
+  // Both reads in one go: another program's requests never come between.
+  DeviceTransaction transaction(link);
   std::array<std::uint8_t, kKeyPageSize> factory{};
-  if (DevReadDefaultKeyPage(link, factory) == DEV_OK) {
+  const int read = DevReadDefaultKeyPage(link, factory);
+  if (read == DEV_OK) {
     link.SetFactoryKeyMap(factory);
-  } else if (link.Connected()) {  // not when the link was shut down meanwhile
+  } else if (link.Connected() && read != DEV_BUSY) {  // not when shut down meanwhile, nor busy (BusyReason says so)
     events.MessageBox(kDefaultMatrixPromptKey, LoadLangText(kDefaultMatrixPromptKey, GetLanguageIndex()));
   }
   DeviceInfo info;

@@ -37,12 +37,41 @@ void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
   }
 }
 
+// The keyboard lock for one exchange on `channel`: DEV_OK when the exchange may go
+// ahead, DEV_BUSY when another program kept it. Outside a transaction the lock is
+// taken into `own`, for this exchange alone.
+int LockKeyboard(DeviceLink::State& s, const HidChannel& channel, FileLock& own) {
+  const std::string path = channel.LockPath();
+  if (path.empty()) return DEV_OK;
+  const bool create = path.ends_with(".lock");
+  std::lock_guard guard(s.keyboardLockMutex);
+  if (s.transactionDepth == 0) {
+    own = FileLock::Take(path, create, kKeyboardLockWaitMs);
+    if (own.Held()) return DEV_OK;
+    s.busyReason = own.Why();
+    return DEV_BUSY;
+  }
+  if (s.keyboardLock.Held() && s.keyboardLockPath == path) return DEV_OK;
+  if (!s.busyReason.empty()) return DEV_BUSY;
+  s.keyboardLock = FileLock::Take(path, create, kKeyboardLockWaitMs);
+  if (!s.keyboardLock.Held()) {
+    s.busyReason = s.keyboardLock.Why();
+    return DEV_BUSY;
+  }
+  s.keyboardLockPath = path;
+  return DEV_OK;
+}
+
 }  // namespace
 
 int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesRead) {
   DeviceLink::State& s = *link.state_;
   SetCount(bytesRead, 0);
   const Frame frame = CopyToFrame(request);
+  FileLock own;
+  if (auto channel = s.Channel(); channel && s.connected.load()) {
+    if (const int rc = LockKeyboard(s, *channel, own); rc != DEV_OK) return rc;
+  }
   for (int attempt = 0; attempt < kExchangeAttempts; ++attempt) {
     std::unique_lock lock(s.deviceLock);
     std::shared_ptr<HidChannel> channel = s.Channel();
@@ -68,6 +97,10 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
 int DevSend(DeviceLink& link, Bytes frame) {
   DeviceLink::State& s = *link.state_;
   const Frame out = CopyToFrame(frame);
+  FileLock own;
+  if (auto channel = s.Channel(); channel && s.connected.load()) {
+    if (LockKeyboard(s, *channel, own) != DEV_OK) return 0;
+  }
   std::unique_lock lock(s.deviceLock);
   std::shared_ptr<HidChannel> channel = s.Channel();
   if (!s.connected.load() || !channel) return 0;

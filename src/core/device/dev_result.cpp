@@ -11,6 +11,7 @@ const char* DevResultName(int code) {
     case DEV_STATUS_FE: return "DEV_STATUS_FE";
     case DEV_BAD_PAGE: return "DEV_BAD_PAGE";
     case DEV_BAD_ARGUMENT: return "DEV_BAD_ARGUMENT";
+    case DEV_BUSY: return "DEV_BUSY";
     default: return "DEV_UNKNOWN";
   }
 }

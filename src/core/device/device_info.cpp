@@ -38,6 +38,7 @@ int GetActiveProfile(DeviceLink& link) {
 }
 
 int SetActiveProfile(DeviceLink& link, int profile) {
+  DeviceTransaction transaction(link);  // read, change byte 10, write back
   if (profile < 0 || profile >= kHardwareProfiles) return DEV_BAD_ARGUMENT;
   DeviceInfo info;
   const int read = DevReadInfo(link, info.bytes);

@@ -63,4 +63,24 @@ void DeviceLink::SetFactoryKeyMap(const std::array<std::uint8_t, kKeyPageSize>& 
   state_->factoryKeyMap = page;
 }
 
+std::string DeviceLink::BusyReason() const {
+  std::lock_guard lock(state_->keyboardLockMutex);
+  return state_->busyReason;
+}
+
+DeviceTransaction::DeviceTransaction(DeviceLink& link) : link_(link) {
+  DeviceLink::State& s = *link_.state_;
+  std::lock_guard lock(s.keyboardLockMutex);
+  if (s.transactionDepth++ == 0) s.busyReason.clear();
+}
+
+DeviceTransaction::~DeviceTransaction() {
+  DeviceLink::State& s = *link_.state_;
+  std::lock_guard lock(s.keyboardLockMutex);
+  if (--s.transactionDepth == 0) {
+    s.keyboardLock = FileLock();
+    s.keyboardLockPath.clear();
+  }
+}
+
 }  // namespace tarvolin

@@ -54,12 +54,37 @@ class DeviceLink {
   std::array<std::uint8_t, kKeyPageSize> FactoryKeyMap() const;
   void SetFactoryKeyMap(const std::array<std::uint8_t, kKeyPageSize>& page);
 
+  // Why the keyboard lock could not be had ("in use by tarvolinctl (pid 42)"):
+  // set when an exchange gave DEV_BUSY, cleared when a transaction begins.
+  std::string BusyReason() const;
+
   struct State;
 
  private:
   std::unique_ptr<State> state_;
   friend int DevExchange(DeviceLink&, Bytes, MutableBytes, int*);
   friend int DevSend(DeviceLink&, Bytes);
+  friend class DeviceTransaction;
+};
+
+// How long an exchange waits for another program to release the keyboard.
+inline constexpr int kKeyboardLockWaitMs = 10000;
+
+// One transaction with the keyboard (a read-back, change and upload; a lighting
+// edit; an import): while the outermost one lives, the link keeps the keyboard
+// lock from its first exchange on, so no other program's requests come between.
+// Exchanges outside any transaction lock for themselves alone. Transactions nest;
+// once one could not get the lock, its further exchanges fail at once with
+// DEV_BUSY rather than waiting again.
+class DeviceTransaction {
+ public:
+  explicit DeviceTransaction(DeviceLink& link);
+  ~DeviceTransaction();
+  DeviceTransaction(const DeviceTransaction&) = delete;
+  DeviceTransaction& operator=(const DeviceTransaction&) = delete;
+
+ private:
+  DeviceLink& link_;
 };
 
 // Active hardware profile (info byte 10), cached; -1 when the read fails.

@@ -6,6 +6,7 @@
 
 #include "core/device/device_link.h"
 #include "core/device/device_trace.h"
+#include "core/platform/file_lock.h"
 
 namespace tarvolin {
 
@@ -31,6 +32,13 @@ struct DeviceLink::State {
   std::array<std::uint8_t, kKeyPageSize> factoryKeyMap{};
 
   TraceFile trace;
+
+  // The keyboard lock (see DeviceTransaction), taken before deviceLock.
+  std::mutex keyboardLockMutex;
+  int transactionDepth = 0;
+  FileLock keyboardLock;  // held for the outermost transaction
+  std::string keyboardLockPath;
+  std::string busyReason;
 
   std::shared_ptr<HidChannel> Channel() const {
     std::lock_guard lock(channelMutex);

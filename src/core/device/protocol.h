@@ -21,6 +21,9 @@ inline constexpr int DEV_BAD_PAGE = -201;    // key-map page not 0..2; nothing s
 // A length, offset or bank that the frame's fields cannot carry (a parameter or bank
 // transfer above 56 bytes, an address beyond 16 bits); nothing sent.
 inline constexpr int DEV_BAD_ARGUMENT = -202;
+// Another program held the keyboard lock for the whole wait; nothing sent.
+// DeviceLink::BusyReason names that program.
+inline constexpr int DEV_BUSY = -301;
 
 // The code's name ("DEV_STATUS_FE"), or "DEV_UNKNOWN" for a value that is none of
 // them; for messages and logs.

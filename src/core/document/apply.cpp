@@ -31,6 +31,7 @@ int FreezeAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope) {
 }
 
 ApplyOutcome SaveAndUpload(DeviceLink& link, CoreEvents& events, UploadScope scope) {
+  DeviceTransaction transaction(link);  // the keyboard lock itself comes with the first frame
   std::scoped_lock lock(DocumentLock());
   ApplyOutcome outcome;
   outcome.saved = SaveProfileFile(false);

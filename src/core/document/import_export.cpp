@@ -21,6 +21,7 @@ int Refuse(CoreEvents& events) {
 
 int ImportConfigFile(DeviceLink& link, CoreEvents& events, ProfileHost& host, const std::string& path) {
   if (CheckDocumentFile(path, events) != kDocCheckOk) return Refuse(events);
+  DeviceTransaction transaction(link);
   bool applied = false;
   {
     std::scoped_lock lock(DocumentLock());

@@ -72,6 +72,7 @@ int DocumentFromKeyboardImages(const KeyboardImages& images, const KeyMapPageByt
 }
 
 int ReadKeyboardToFile(DeviceLink& link, const std::string& path) {
+  DeviceTransaction transaction(link);  // pages and macro area of one moment
   const int active = GetActiveProfile(link);
   if (active < 0 || active > kHardwareProfileCount) return 0;
   KeyboardImages images;

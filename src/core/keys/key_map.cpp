@@ -113,6 +113,23 @@ KeyCode KeyCodeOfKeyMapEntry(KeyMapEntry e) {
   }
 }
 
+bool IsRemapTarget(KeyCode target) {
+  const KeyMapEntry e = EncodeSingleKey(target);
+  if (KeyCodeOfKeyMapEntry(e) != target) return false;
+  // A media or system key's device code would go out as a keyboard usage of the
+  // same number, which is another key.
+  return e.kind != kMapKindKeyboard || e.sub != kMapUsage ||
+         ClassOfDeviceCode(KeyInfoOf(target).deviceCode) == DeviceCodeClass::kKeyboard;
+}
+
+bool IsKeyOfKeyMap(const KeyMapPageBytes& factory, KeyCode code) {
+  if (code == kNoKey) return false;
+  for (std::size_t p = 0; p < kKeyMapPositions; ++p) {
+    if (KeyCodeOfKeyMapEntry(KeyMapEntryAt(factory, p)) == code) return true;
+  }
+  return false;
+}
+
 KeyMapEntry EncodeKeyAssignment(const KeyAssignment& entry, KeyMapEntry factory,
                                 const std::vector<MacroRecord>& macros) {
   switch (entry.type) {

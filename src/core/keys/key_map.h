@@ -66,6 +66,16 @@ void SetKeyMapEntry(KeyMapPageBytes& page, std::size_t position, KeyMapEntry ent
 // name no key (nothing, macros, functions, anything unknown).
 KeyCode KeyCodeOfKeyMapEntry(KeyMapEntry entry);
 
+// Whether a single-key assignment to `target` reaches the keyboard as that key:
+// modifiers, mouse buttons, the wheel and keys with a keyboard-page usage. Any
+// other key (F13, Copy, Power, the media keys) would go out as an entry that
+// names no key, which the keyboard treats as disabled; editors offer only these.
+bool IsRemapTarget(KeyCode target);
+
+// Whether `code` (a key code, or 0x200 + n for G key n) is the key of a matrix
+// position of `factory`: only those keys' assignments reach the keyboard.
+bool IsKeyOfKeyMap(const KeyMapPageBytes& factory, KeyCode code);
+
 // The bytes the keyboard receives for an assignment of the key whose factory entry
 // is `factory`. A play-macro entry names the macro by its position in `macros`
 // (0 when the identifier is missing). A media index outside the media list, and a

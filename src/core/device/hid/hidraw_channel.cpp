@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "core/device/hid/hidraw_paths.h"
+
 namespace tarvolin {
 
 class HidrawChannel::CallScope {
@@ -109,6 +111,12 @@ int HidrawChannel::Read(std::span<std::uint8_t> buf, int timeoutMs) {
     return static_cast<int>(count);
   }
   return -1;
+}
+
+std::string HidrawChannel::LockPath() const {
+  // Every collection of a node shares the node's input reports: one lock per node.
+  const auto parsed = ParseCollectionPath(setup_.info.path);
+  return parsed ? parsed->node : std::string();
 }
 
 }  // namespace tarvolin

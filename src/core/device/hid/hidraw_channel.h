@@ -35,6 +35,7 @@ class HidrawChannel final : public HidChannel {
   const HidCollectionInfo& Info() const override { return setup_.info; }
   HidReportLengths Lengths() const override { return setup_.lengths; }
   std::vector<std::uint8_t> ReportDescriptor() const override { return setup_.descriptor; }
+  std::string LockPath() const override;
   bool Write(std::span<const std::uint8_t> report, int timeoutMs) override;
   int Read(std::span<std::uint8_t> buf, int timeoutMs) override;
   void Abort() override;

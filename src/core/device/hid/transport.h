@@ -55,6 +55,13 @@ class HidChannel {
   // -1 on time-out, abort or loss of the device. timeoutMs may be kInfiniteTimeout.
   virtual int Read(std::span<std::uint8_t> buf, int timeoutMs) = 0;
   virtual void Abort() = 0;
+
+  // The file every program that talks to this keyboard locks (flock) for the
+  // length of a transaction, so that two programs never mix their requests and
+  // replies: the hidraw node itself, or for a virtual keyboard a file beside its
+  // socket or state file. A path ending in ".lock" is created when missing; any
+  // other must exist. Empty for a keyboard no other program can reach.
+  virtual std::string LockPath() const { return {}; }
 };
 
 // A source of HID collections: real hidraw nodes or a virtual keyboard.

@@ -35,8 +35,9 @@ std::string ErrnoText(int err) { return std::strerror(err); }
 class VkbdChannel final : public HidChannel {
  public:
   VkbdChannel(UniqueFd fd, HidCollectionInfo info, HidReportLengths lengths,
-              std::vector<std::uint8_t> descriptor)
-      : fd_(std::move(fd)),
+              std::vector<std::uint8_t> descriptor, std::string lockPath)
+      : lockPath_(std::move(lockPath)),
+        fd_(std::move(fd)),
         info_(std::move(info)),
         lengths_(lengths),
         descriptor_(std::move(descriptor)),
@@ -53,6 +54,7 @@ class VkbdChannel final : public HidChannel {
   const HidCollectionInfo& Info() const override { return info_; }
   HidReportLengths Lengths() const override { return lengths_; }
   std::vector<std::uint8_t> ReportDescriptor() const override { return descriptor_; }
+  std::string LockPath() const override { return lockPath_; }
 
   bool Write(std::span<const std::uint8_t> report, int timeoutMs) override {
     std::unique_lock lock(mutex_);
@@ -143,6 +145,7 @@ class VkbdChannel final : public HidChannel {
     changed_.notify_all();
   }
 
+  std::string lockPath_;
   UniqueFd fd_;
   const HidCollectionInfo info_;
   const HidReportLengths lengths_;
@@ -207,8 +210,9 @@ class VkbdClientBackend final : public HidBackend {
       openedGeneration_[path] = status->generation;
     }
     HidCollectionInfo info{path, list->vendor, list->product, match->usagePage, match->usage};
+    // A socket file cannot be locked for its users: a file beside it stands in.
     return std::make_unique<VkbdChannel>(std::move(fd), std::move(info), match->lengths,
-                                         list->descriptor);
+                                         list->descriptor, socketPath_ + ".lock");
   }
 
   bool StillPresent(const std::string& path) override {
