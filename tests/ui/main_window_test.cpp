@@ -11,7 +11,6 @@
 #include "core/app/instance_messages.h"
 #include "core/device/connection.h"
 #include "core/document/document_file.h"
-#include "core/document/document_keys.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
