@@ -11,6 +11,7 @@
 #include "core/platform/app_paths.h"
 #include "core/app/app_settings.h"
 #include "core/document/apply_progress.h"
+#include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
