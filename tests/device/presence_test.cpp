@@ -124,9 +124,9 @@ TEST_F(PresenceTest, StartsAgainAfterStop) {
   ASSERT_TRUE(events.WaitFor("tray 0 141"));
   watch.Stop();
   EXPECT_FALSE(link->Connected());
+  // The tray already shows 141, so the second connection is seen on the link.
   watch.Start();
-  ASSERT_TRUE(events.WaitFor("tray 0 141", 2));
-  EXPECT_TRUE(link->Connected());
+  ASSERT_TRUE(test::WaitUntil([&] { return link->Connected(); }));
   EXPECT_NE(link->CommandPath(), "");
 }
 

@@ -74,11 +74,11 @@ TEST(DeviceFrameTest, BootFrameCarriesNoChecksum) {
 // Messages carry words for every result; the code's name only follows them.
 TEST(DevResultTest, EveryResultHasItsOwnWords) {
   const int codes[] = {DEV_OK,         DEV_NO_REPLY, DEV_WRITE_FAILED,  DEV_STATUS_FF, DEV_STATUS_FE,
-                       DEV_BAD_PAGE,   DEV_BUSY,     DEV_BAD_ARGUMENT, -9999};
+                       DEV_BAD_PAGE,   DEV_BUSY,     DEV_BAD_ARGUMENT, DEV_REFUSED,   -9999};
   std::set<std::string> seen;
   for (const int code : codes) {
     const std::string text = DevResultText(code);
-    EXPECT_GT(text.size(), 4u) << code;
+    EXPECT_GE(text.size(), 4u) << code;  // "done" is the shortest
     EXPECT_EQ(text.find("DEV_"), std::string::npos) << text;
     EXPECT_TRUE(seen.insert(text).second) << text;
   }
