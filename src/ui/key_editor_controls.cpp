@@ -9,6 +9,7 @@
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
+#include "ui/dialog_buttons.h"
 #include "ui/key_editor.h"
 #include "ui/on_screen_keyboard.h"
 #include "widgets/color_static.h"
@@ -28,20 +29,6 @@ constexpr const char* kSheetDisabled = "Composite_disable.jpg";
 constexpr const char* kSheetSelected = "Composite_select.jpg";
 
 const QColor kStaticTextColour(0xE4, 0xE4, 0xE4);
-
-// Caption fonts and colours of the editor's text buttons.
-CPngButton::TextStyle CaptionStyle(int points) {
-  CPngButton::TextStyle s;
-  s.showText = true;
-  s.pointSize = points;
-  s.face = QStringLiteral("Arial Unicode MS");
-  s.normal = QColor(0xFF, 0xFF, 0xFF);
-  s.over = QColor(0xFF, 0x82, 0x00);
-  s.down = QColor(0xFF, 0x9B, 0x04);
-  s.disabled = QColor(0x7F, 0x7F, 0x7F);
-  s.selected = QColor(0x00, 0x64, 0xFF);
-  return s;
-}
 
 // Mouse functions of the single-key tab, in list order.
 constexpr const char* kMouseTexts[] = {"IDS_KEYBOARD_MOU_LEFT", "IDS_KEYBOARD_MOU_RIGHT", "IDS_KEYBOARD_MOU_MIDDLE",
@@ -146,8 +133,8 @@ void KeyEditor::BuildControls() {
   ok_ = AddButton(kOk, "CONTROL_OK");
   cancel_ = AddButton(kCancel, "CONTROL_CANCEL");
   apply_ = AddButton(kApply, "CONTROL2_APPLY");
-  for (CPngButton* b : {tabs_[0], tabs_[1], tabs_[2], tabs_[3], record_, ok_, cancel_, apply_}) b->SetTextStyle(CaptionStyle(9));
-  record_->SetTextStyle(CaptionStyle(8));
+  for (CPngButton* b : {tabs_[0], tabs_[1], tabs_[2], tabs_[3], record_, ok_, cancel_, apply_}) b->SetTextStyle(ui::DialogCaptionStyle(9));
+  record_->SetTextStyle(ui::DialogCaptionStyle(8));
 }
 
 void KeyEditor::LoadTexts() {

@@ -10,6 +10,7 @@
 #include "core/lang/language.h"
 #include "ui/apply_progress_view.h"
 #include "ui/control_ids.h"
+#include "ui/dialog_buttons.h"
 #include "ui/key_cap_button.h"
 #include "ui/lighting_panel.h"
 #include "ui/main_controls.h"
@@ -29,15 +30,8 @@ constexpr const char* kDisabledPicture = "main_disable.jpg";
 
 // The caption style of the main window's text buttons (colours as red, green, blue).
 CPngButton::TextStyle MainTextStyle(int pointSize, const char* face) {
-  CPngButton::TextStyle style;
-  style.showText = true;
-  style.pointSize = pointSize;
+  CPngButton::TextStyle style = DialogCaptionStyle(pointSize);
   style.face = QString::fromLatin1(face);
-  style.normal = QColor(255, 255, 255);
-  style.over = QColor(255, 130, 0);
-  style.down = QColor(255, 155, 4);
-  style.disabled = QColor(127, 127, 127);
-  style.selected = QColor(0, 100, 255);
   return style;
 }
 
