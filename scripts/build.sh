@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
-# Configures and builds into build/<type>. Usage: scripts/build.sh [Release|Debug] [cmake args...]
+# Configures and builds into build/<flavour> and prints that folder last.
+# Usage: scripts/build.sh [Release|Debug|asan|tsan|fuzz] [cmake args...]
+#   asan  AddressSanitizer + UBSan (leaks checked), the programs and tests
+#   tsan  ThreadSanitizer, the programs and tests
+#   fuzz  clang, libFuzzer targets with ASan + UBSan; only the fuzz targets are built
+# The sanitizer builds use -O1 with line tables: fast enough to run the whole
+# suite, quick to compile, and their reports still name file and line.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-type="${1:-Release}"; shift || true
-dir="$here/build/${type,,}"
-launcher=()
+flavour="${1:-Release}"; shift || true
+dir="$here/build/${flavour,,}"
+args=()
+targets=()
+sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+           -DTARVOLIN_BUILD_BENCH=OFF)
+case "${flavour,,}" in
+  release|debug) args=(-DCMAKE_BUILD_TYPE="$flavour") ;;
+  asan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=address,undefined) ;;
+  tsan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=thread) ;;
+  fuzz)
+    export CC=clang CXX=clang++
+    args=("${sanitized[@]}" -DTARVOLIN_BUILD_FUZZ=ON -DTARVOLIN_SANITIZE=address,undefined
+          -DTARVOLIN_BUILD_TESTS=OFF)
+    targets=(--target fuzz_targets) ;;
+  *) echo "build.sh: unknown flavour '$flavour' (Release, Debug, asan, tsan, fuzz)" >&2; exit 2 ;;
+esac
 if command -v ccache >/dev/null; then
   # Paths below the checkout are hashed relative to it, so clones share the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" "$@" >/dev/null
-cmake --build "$dir" -j "$(nproc)"
+cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" "$@" >/dev/null
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}"
 echo "$dir"

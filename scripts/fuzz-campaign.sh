@@ -9,20 +9,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 minutes="${1:-30}"
 shift || true
-dir="$here/build/fuzz"
-launcher=()
-if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-CC=clang CXX=clang++ cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVOLIN_BUILD_FUZZ=ON -DTARVOLIN_SANITIZE=address,undefined -DTARVOLIN_BUILD_TESTS=OFF \
-  -DTARVOLIN_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+dir="$("$here/scripts/build.sh" fuzz | tail -n 1)"
 targets=("$@")
 if [[ ${#targets[@]} -eq 0 ]]; then
   for src in "$here"/fuzz/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
 fi
-cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 out="$here/build/fuzz-campaign"
 failed=0
 summary=()

@@ -20,7 +20,8 @@ weston_pid=$!
 for _ in $(seq 100); do [ -S "$work/wayland-tarvolin" ] && break; sleep 0.05; done
 [ -S "$work/wayland-tarvolin" ] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
 
-export WAYLAND_DISPLAY=wayland-tarvolin QT_QPA_PLATFORM=wayland
+# An absolute socket path: test programs move XDG_RUNTIME_DIR into their own tree.
+export WAYLAND_DISPLAY="$work/wayland-tarvolin" QT_QPA_PLATFORM=wayland
 unset DISPLAY
 status=0
 "$@" 2>"$work/stderr" || status=$?

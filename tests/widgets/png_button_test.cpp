@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "qt_app.h"
+#include "picture_helpers.h"
 #include "widgets/image_sheet.h"
 #include "widgets/png_button.h"
 

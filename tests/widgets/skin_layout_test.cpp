@@ -4,7 +4,7 @@
 
 #include <QLabel>
 
-#include "qt_app.h"
+#include "picture_helpers.h"
 #include "support/temp_dir.h"
 #include "widgets/png_button.h"
 #include "widgets/skin_layout.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "qt_app.h"
+#include "picture_helpers.h"
 #include "widgets/bitmap_slider.h"
 #include "widgets/color_static.h"
 #include "widgets/list_combo.h"

@@ -11,9 +11,10 @@ class QtApplicationEnvironment : public ::testing::Environment {
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "test_widgets";
+    static char name[] = "tarvolin-test";
     static char* argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
   }
 
  private:
