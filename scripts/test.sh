@@ -1,8 +1,62 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test with ctest.
+# Usage: scripts/test.sh [--hardening] [ctest args...]
+#   --hardening  then also the suite built with AddressSanitizer + UBSan (leaks
+#                checked) and with ThreadSanitizer, gui tests included, and a short
+#                libFuzzer run of every fuzz target from its seed corpus. CI runs it.
+# The ctest arguments apply to the release suite only.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+hardening=0
+if [[ "${1:-}" == --hardening ]]; then
+  hardening=1
+  shift
+fi
 "$here/scripts/deps.sh"
+
+start=$SECONDS
+stage() {  # stage NAME: prints how long the stage before it took
+  echo "== $1 ($((SECONDS - start)) s so far)"
+}
+
 dir="$("$here/scripts/build.sh" Release | tail -n 1)"
-cd "$dir"
-ctest --output-on-failure -j "$(nproc)" "$@"
+stage "release suite"
+(cd "$dir" && ctest --output-on-failure -j "$(nproc)" "$@")
+[[ $hardening -eq 1 ]] || exit 0
+
+# The install and kernel tests check the package and the kernel's side with the
+# release programs; the sanitizer builds run everything else, the windows too.
+not_sanitized='install|kernel'
+supp="$here/tests/support"  # lsan.supp, tsan.supp: reports from libraries, not ours
+
+stage "AddressSanitizer + UBSan build"
+dir="$("$here/scripts/build.sh" asan | tail -n 1)"
+stage "AddressSanitizer + UBSan suite"
+(
+  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  export UBSAN_OPTIONS="print_stacktrace=1"
+  cd "$dir" && ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized"
+)
+
+stage "ThreadSanitizer build"
+dir="$("$here/scripts/build.sh" tsan | tail -n 1)"
+stage "ThreadSanitizer suite"
+(
+  export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+  cd "$dir" && ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized"
+)
+
+stage "fuzz targets build"
+dir="$("$here/scripts/build.sh" fuzz | tail -n 1)"
+stage "short fuzz runs"
+log="$dir/short-runs.log"
+status=0
+ctest --test-dir "$dir/fuzz" -V -j "$(nproc)" >"$log" 2>&1 || status=$?
+# One line a target: its coverage (edges, features, corpus) and runs.
+grep -oE "fuzz_[a-z_]+: (cov|no coverage).*" "$log" | sort
+if [[ $status -ne 0 ]]; then
+  cat "$log"
+  exit "$status"
+fi
+stage "all done"

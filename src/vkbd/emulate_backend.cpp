@@ -186,11 +186,20 @@ FileKeyboards& TheFileKeyboards() {
 
 // The keyboard of a state file with what the programs sharing it need; one per
 // file in a process. A null keyboard after a failure, with *error.
+// One spelling of a state file's path for every program, so that all of them
+// lock the same file beside it. "" when the path cannot be resolved.
+std::string CanonicalStatePath(const std::string& stateFile) {
+  std::error_code ec;
+  std::string key = std::filesystem::weakly_canonical(stateFile, ec).string();
+  return ec || stateFile.empty() ? std::string() : key;
+}
+
+std::string LockPathOf(const std::string& canonicalState) { return canonicalState + ".lock"; }
+
 std::pair<std::shared_ptr<VirtualKeyboard>, std::shared_ptr<StateFileShare>> OpenFileKeyboard(
     const std::string& stateFile, std::string* error) {
-  std::error_code ec;
-  const std::string key = std::filesystem::weakly_canonical(stateFile, ec).string();
-  if (ec || stateFile.empty()) {
+  const std::string key = CanonicalStatePath(stateFile);
+  if (key.empty()) {
     if (error) *error = "bad state file path \"" + stateFile + "\"";
     return {};
   }
@@ -201,6 +210,7 @@ std::pair<std::shared_ptr<VirtualKeyboard>, std::shared_ptr<StateFileShare>> Ope
 
   std::optional<FirmwareMemory> memory;
   bool fresh = false;
+  std::error_code ec;
   if (std::filesystem::exists(key, ec)) {
     memory = LoadStateFile(key, error);
   } else {
@@ -212,7 +222,7 @@ std::pair<std::shared_ptr<VirtualKeyboard>, std::shared_ptr<StateFileShare>> Ope
 
   auto share = std::make_shared<StateFileShare>();
   share->path = key;
-  share->lockPath = key + ".lock";
+  share->lockPath = LockPathOf(key);
   share->Remember();
   auto keyboard = std::make_shared<VirtualKeyboard>(std::move(*memory));
   keyboard->SetSaver([key, share](const FirmwareMemory& m) {
@@ -225,6 +235,11 @@ std::pair<std::shared_ptr<VirtualKeyboard>, std::shared_ptr<StateFileShare>> Ope
 }
 
 }  // namespace
+
+std::string EmulatedKeyboardLockPath(const std::string& stateFile) {
+  const std::string key = CanonicalStatePath(stateFile);
+  return key.empty() ? std::string() : LockPathOf(key);
+}
 
 std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFile, std::string* error) {
   return OpenFileKeyboard(stateFile, error).first;

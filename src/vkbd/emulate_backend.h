@@ -21,6 +21,10 @@ void RegisterEmulateBackend();
 std::shared_ptr<VirtualKeyboard> OpenEmulatedKeyboard(const std::string& stateFile,
                                                       std::string* error);
 
+// The keyboard lock of stateFile's keyboard: the file every program using it
+// through emulate: locks for each exchange. "" for a path that cannot be resolved.
+std::string EmulatedKeyboardLockPath(const std::string& stateFile);
+
 // A factory-fresh keyboard that lives only in memory.
 std::shared_ptr<VirtualKeyboard> MakeMemoryKeyboard(const FactoryOptions& options = {});
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/common/hex.h"
+#include "core/platform/file_lock.h"
 #include "vkbd/ctl_client.h"
 #include "vkbd/emulate_backend.h"
 #include "vkbd/light_keys.h"
@@ -113,9 +114,17 @@ int RunDump(const DumpOptions& o) {
   return kExitOk;
 }
 
+inline constexpr int kReplugLockWaitMs = 3000;
+
 // The keyboard of a state file taken out and put back in, as a user does to leave
 // its boot loader; what emulate: users have instead of a cable.
 int RunReplug(const std::string& state) {
+  // The keyboard lock keeps a program in the middle of an exchange on this file
+  // from writing back its model over the replugged state (or the other way round).
+  const std::string lockPath = EmulatedKeyboardLockPath(state);
+  if (lockPath.empty()) return Fail("bad state file path \"" + state + "\"");
+  const FileLock lock = FileLock::Take(lockPath, true, kReplugLockWaitMs);
+  if (!lock.Held()) return Fail("the keyboard of " + state + " is busy: " + lock.Why());
   std::string error;
   auto keyboard = OpenEmulatedKeyboard(state, &error);
   if (!keyboard) return Fail(error);

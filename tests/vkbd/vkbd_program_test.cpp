@@ -14,9 +14,11 @@
 #include "core/common/hex.h"
 #include "core/device/hid/vkbd_client.h"
 #include "core/device/hid/vkbd_wire.h"
+#include "core/platform/file_lock.h"
 #include "frame_builder.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "vkbd/emulate_backend.h"
 #include "vkbd/state_file.h"
 
 namespace tarvolin::vkbd {
@@ -86,6 +88,26 @@ TEST(VkbdProgram, BadInputRefusedAndNothingOverwritten) {
   EXPECT_EQ(RunVkbd({"dump", "--state", state, "info"}).exit, 1);
   EXPECT_EQ(RunVkbd({"serve", "--state", state, "--socket", dir / "s.sock"}).exit, 1);
   EXPECT_EQ(test::ReadFile(state), damaged);
+}
+
+// A replug must not write its model over an exchange another program has in
+// hand: it waits for the keyboard lock and, while that stays taken, reports the
+// keyboard busy and leaves the state file alone.
+TEST(VkbdProgram, ReplugWaitsForTheKeyboardLock) {
+  test::TempDir dir;
+  const std::string state = dir / "kb.state";
+  ASSERT_EQ(RunVkbd({"init", "--state", state}).exit, 0);
+  const std::string before = test::ReadFile(state);
+  {
+    const FileLock held = FileLock::Take(EmulatedKeyboardLockPath(state), true, 0);
+    ASSERT_TRUE(held.Held()) << held.Why();
+    const test::ChildResult r = RunVkbd({"replug", "--state", state});
+    EXPECT_EQ(r.exit, 1);
+    EXPECT_NE(r.err.find("busy"), std::string::npos) << r.err;
+    EXPECT_EQ(test::ReadFile(state), before);
+  }
+  const test::ChildResult r = RunVkbd({"replug", "--state", state});
+  EXPECT_EQ(r.exit, 0) << r.err;
 }
 
 // Waits until the server has made its socket.
