@@ -22,17 +22,4 @@ void LayoutDialogButton(CBaseDialog& dialog, CPngButton& button, std::string_vie
                     disabled, over);
 }
 
-CPngButton::TextStyle DialogCaptionStyle(int points) {
-  CPngButton::TextStyle s;
-  s.showText = true;
-  s.pointSize = points;
-  s.face = QStringLiteral("Arial Unicode MS");
-  s.normal = QColor(255, 255, 255);
-  s.over = QColor(255, 130, 0);
-  s.down = QColor(255, 155, 4);
-  s.disabled = QColor(127, 127, 127);
-  s.selected = QColor(0, 100, 255);
-  return s;
-}
-
 }  // namespace tarvolin::ui

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "widgets/base_dialog.h"
+#include "widgets/caption_style.h"
 #include "widgets/png_button.h"
 
 namespace tarvolin::ui {
@@ -24,8 +25,6 @@ CPngButton* MakeDialogButton(CBaseDialog& dialog, int id);
 // Places the button from the dialog's skin file under `layoutKey` with its sheets.
 void LayoutDialogButton(CBaseDialog& dialog, CPngButton& button, std::string_view layoutKey,
                         const DialogSheets& sheets);
-// The caption style: "Arial Unicode MS" at `points`, white, orange under the
-// mouse, deeper orange pressed, grey disabled, blue selected.
-CPngButton::TextStyle DialogCaptionStyle(int points);
+using ::tarvolin::DialogCaptionStyle;
 
 }  // namespace tarvolin::ui

@@ -24,6 +24,7 @@
 #include "skin_table.h"
 #include "widgets/base_dialog.h"
 #include "widgets/bitmap_slider.h"
+#include "widgets/caption_style.h"
 #include "widgets/color_static.h"
 #include "widgets/png_button.h"
 #include "widgets/skin_layout.h"
@@ -94,22 +95,6 @@ QString Text(const QString& ref, int lang) {
   return ref;
 }
 
-// The caption style of the main window's text buttons: white, orange under the
-// mouse, deeper orange pressed, grey disabled, blue selected (the captions of
-// every window use these colours).
-CPngButton::TextStyle CaptionStyle(int points) {
-  CPngButton::TextStyle s;
-  s.showText = true;
-  s.pointSize = points;
-  s.face = QStringLiteral("Arial Unicode MS");
-  s.normal = QColor(255, 255, 255);
-  s.over = QColor(255, 130, 0);
-  s.down = QColor(255, 155, 4);
-  s.disabled = QColor(127, 127, 127);
-  s.selected = QColor(0, 100, 255);
-  return s;
-}
-
 QWidget* MakeControl(CBaseDialog& dialog, const SkinWindow& w, const SkinItem& item, const Options& o) {
   const std::string ini = dialog.SkinIniPath().toStdString();
   const std::string key = item.key.toStdString();
@@ -129,7 +114,7 @@ QWidget* MakeControl(CBaseDialog& dialog, const SkinWindow& w, const SkinItem& i
                         sheet(SheetRole::kDisabled, {SheetRole::kDown, SheetRole::kNormal}),
                         sheet(SheetRole::kSelected, {SheetRole::kOver, SheetRole::kNormal}));
       if (!item.caption.isEmpty()) {
-        b->SetTextStyle(CaptionStyle(w.ini == "Composite.ini" ? 9 : 10));
+        b->SetTextStyle(DialogCaptionStyle(w.ini == "Composite.ini" ? 9 : 10));
         b->SetCaption(Text(item.caption, o.lang));
       }
       if (!item.tooltip.isEmpty()) b->SetTooltipText(Text(item.tooltip, o.lang), true);
