@@ -1,14 +1,16 @@
 #include "ui/prompts.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
+
+#include "ui/file_chooser.h"
 
 namespace tarvolin::ui {
 
 namespace {
 
-// The filter "(*.tvl)|*.tvl|(*.*)|*.*" of the configuration files.
-const QString kFilter = QStringLiteral("(*.tvl) (*.tvl);;(*.*) (*)");
+// The main window's import and export: configuration files, from the dialog's own
+// starting folder.
+const FileQuestion kConfigFileQuestion{QString(), kConfigFileFilter, QStringLiteral("tvl")};
 
 Prompts& RealPrompts() {
   static Prompts prompts;
@@ -29,15 +31,11 @@ bool Prompts::AskYesNo(QWidget* owner, std::string_view /*key*/, const QString& 
 }
 
 QString Prompts::ChooseOpenFile(QWidget* owner) {
-  return QFileDialog::getOpenFileName(owner, QString(), QString(), kFilter);
+  return FileChooser().OpenFile(owner, kConfigFileQuestion).value_or(QString());
 }
 
 QString Prompts::ChooseSaveFile(QWidget* owner) {
-  QFileDialog dialog(owner, QString(), QString(), kFilter);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("tvl"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  return FileChooser().SaveFile(owner, kConfigFileQuestion).value_or(QString());
 }
 
 Prompts& ActivePrompts() { return installed ? *installed : RealPrompts(); }
