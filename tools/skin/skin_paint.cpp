@@ -131,9 +131,14 @@ void DrawKeycap(QPainter& p, const QRectF& r, const QString& legend, Face face, 
   if (legend.isEmpty()) return;
   p.setPen(LegendColour(face));
   // Short legends and those of one-unit keys sit in the middle; the names of
-  // wide keys sit top-left, as printed keycaps do.
+  // wide keys sit top-left, as printed keycaps do. The G keys are too low for two
+  // lines in the middle: their name sits in the upper half, so the application's
+  // assignment legend fits beneath it.
   const bool wide = r.width() > 40;
-  if (legend.size() <= 3 || !wide || gKey) {
+  if (gKey) {
+    p.setFont(SkinFont(10, true));
+    p.drawText(top.adjusted(0, 0, 0, -top.height() / 2 + 2), Qt::AlignHCenter | Qt::AlignBottom, legend);
+  } else if (legend.size() <= 3 || !wide) {
     const qreal base = legend.size() == 1 ? 14 : (legend.size() <= 3 ? 12 : 10);
     p.setFont(FittingFont(legend, base, true, top.width() - 3));
     p.drawText(top.adjusted(0, -1, 0, 0), Qt::AlignCenter, legend);
