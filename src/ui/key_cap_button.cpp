@@ -1,6 +1,8 @@
 #include "ui/key_cap_button.h"
 
 #include <QFontMetrics>
+
+#include <algorithm>
 #include <QPainter>
 
 namespace tarvolin::ui {
@@ -8,14 +10,22 @@ namespace tarvolin::ui {
 namespace {
 const QColor kLegendColour(255, 130, 0);  // the caption colour under the mouse
 constexpr int kLegendMargin = 3;
-// Buttons lower than this (the G keys) carry their name in the upper half: the
-// legend takes the lower half in the smaller sizes only.
+// Buttons lower than this (the G keys) carry their name on the left, as wide as
+// "G9": the legend takes the rest of the face, on the same line.
 constexpr int kShortButtonHeight = 30;
+constexpr int kShortCaptionWidth = 26;
+constexpr int kShortRightMargin = 6;
+constexpr int kShortBottomSkirt = 5;
+
+// Chinese characters need a pixel more than Latin letters to stay readable.
+bool HasHan(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Han; });
+}
 
 // The legend fonts, largest first: bold, regular, then condensed and smaller.
-QFont LegendFont(int step) {
+QFont LegendFont(int step, bool han) {
   QFont font;
-  font.setPixelSize(step < 2 ? 9 : 8);
+  font.setPixelSize((step < 2 ? 9 : 8) + (han ? 1 : 0));
   font.setBold(step == 0);
   if (step >= 2) font.setStretch(QFont::Condensed);
   return font;
@@ -29,20 +39,22 @@ void KeyCapButton::SetLegend(const QString& legend) {
   update();
 }
 
-QRect KeyCapButton::LegendArea(const QFont& font) const {
-  QRect area = rect().adjusted(kLegendMargin, kLegendMargin, -kLegendMargin, -kLegendMargin);
-  if (height() < kShortButtonHeight) area.setTop(area.bottom() - QFontMetrics(font).height() + 2);
-  return area;
+bool KeyCapButton::Short() const { return height() < kShortButtonHeight; }
+
+QRect KeyCapButton::LegendArea() const {
+  if (Short()) return rect().adjusted(kShortCaptionWidth, 0, -kShortRightMargin, -kShortBottomSkirt);
+  return rect().adjusted(kLegendMargin, kLegendMargin, -kLegendMargin, -kLegendMargin);
 }
 
 KeyCapButton::Fitted KeyCapButton::FitLegend() const {
-  const int first = height() < kShortButtonHeight ? 1 : 0;
-  for (int step = first; step < kLegendFontCount; ++step) {
-    const QFont font = LegendFont(step);
-    if (QFontMetrics(font).horizontalAdvance(legend_) <= LegendArea(font).width()) return {font, legend_};
+  const bool han = HasHan(legend_);
+  const int width = LegendArea().width();
+  for (int step = 0; step < kLegendFontCount; ++step) {
+    const QFont font = LegendFont(step, han);
+    if (QFontMetrics(font).horizontalAdvance(legend_) <= width) return {font, legend_};
   }
-  const QFont font = LegendFont(kLegendFontCount - 1);
-  return {font, QFontMetrics(font).elidedText(legend_, Qt::ElideRight, LegendArea(font).width())};
+  const QFont font = LegendFont(kLegendFontCount - 1, han);
+  return {font, QFontMetrics(font).elidedText(legend_, Qt::ElideRight, width)};
 }
 
 QString KeyCapButton::ShownLegend() const { return legend_.isEmpty() ? QString() : FitLegend().text; }
@@ -54,7 +66,8 @@ void KeyCapButton::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setFont(fitted.font);
   p.setPen(kLegendColour);
-  p.drawText(LegendArea(fitted.font), Qt::AlignHCenter | Qt::AlignBottom, fitted.text);
+  p.drawText(LegendArea(), Short() ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignBottom,
+             fitted.text);
 }
 
 }  // namespace tarvolin::ui

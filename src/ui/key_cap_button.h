@@ -1,7 +1,7 @@
 #pragma once
 // A key or G button of the main window: an image button that also writes the
 // key's assignment on its face, small and in the accent colour, along its
-// bottom edge.
+// bottom edge (on the low G keys, right of their name).
 #include <QFont>
 #include <QString>
 
@@ -30,7 +30,8 @@ class KeyCapButton : public CPngButton {
     QString text;
   };
   Fitted FitLegend() const;
-  QRect LegendArea(const QFont& font) const;
+  bool Short() const;
+  QRect LegendArea() const;
 
   QString legend_;
 };

@@ -19,7 +19,7 @@ constexpr int kUnit = 40;
 constexpr int kMainWidth = 1100;
 constexpr int kMainHeight = 640;
 constexpr QPoint kKeysOrigin(126, 86);  // top-left of Esc
-constexpr int kGColumnX = 54;
+constexpr int kGColumnX = 40;
 
 struct KeyCell {
   unsigned code;
@@ -100,7 +100,7 @@ void AddKeyboard(std::vector<SkinItem>& items) {
   }
   // G1..G9 in their own column left of the keys, over the full height of the view.
   for (int g = 0; g < 9; ++g) {
-    items.push_back(Button(QString("FUNC_G%1").arg(g + 1), QRect(kGColumnX, kKeysOrigin.y() + 2 + g * 29, 52, 25),
+    items.push_back(Button(QString("FUNC_G%1").arg(g + 1), QRect(kGColumnX, kKeysOrigin.y() + 2 + g * 29, 72, 25),
                            Look::kGKey, QString("G%1").arg(g + 1)));
   }
   // Lock lamps over the numeric keypad.
