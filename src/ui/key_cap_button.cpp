@@ -1,9 +1,9 @@
 #include "ui/key_cap_button.h"
 
 #include <QFontMetrics>
+#include <QPainter>
 
 #include <algorithm>
-#include <QPainter>
 
 namespace tarvolin::ui {
 
@@ -11,7 +11,7 @@ namespace {
 const QColor kLegendColour(255, 130, 0);  // the caption colour under the mouse
 constexpr int kLegendMargin = 3;
 // Buttons lower than this (the G keys) carry their name on the left, as wide as
-// "G9": the legend takes the rest of the face, on the same line.
+// "G9": the legend takes the rest of the face, on the same line, right-aligned.
 constexpr int kShortButtonHeight = 30;
 constexpr int kShortCaptionWidth = 26;
 constexpr int kShortRightMargin = 6;
