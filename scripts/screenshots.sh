@@ -89,7 +89,7 @@ shoot_app() {
     ctl key set "Caps Lock" key:Ctrl
     ctl key set F12 media:0
     ctl key set "Scroll Lock" function:1
-    ctl key set "Right Win" disabled
+    ctl key set "Right Alt" disabled
     ctl light report-rate 3
     "$bin/tarvolin" &
     local pid=$!

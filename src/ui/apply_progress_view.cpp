@@ -18,6 +18,7 @@ ApplyProgressView::ApplyProgressView(const QString& skinFolder, QWidget* parent)
 void ApplyProgressView::ShowFirstFrame() {
   frame_ = 0;
   setPixmap(frames_[0]);
+  shownFor_.start();
   show();
   raise();
   repaint();
@@ -28,6 +29,12 @@ void ApplyProgressView::Start() {
   timer_.start();
 }
 
+void ApplyProgressView::Tick() {
+  if (!isVisible() || shownFor_.elapsed() < kProgressFrameMs) return;
+  Next();
+  repaint();
+}
+
 void ApplyProgressView::Stop() {
   timer_.stop();
   hide();
@@ -36,6 +43,7 @@ void ApplyProgressView::Stop() {
 void ApplyProgressView::Next() {
   frame_ = (frame_ + 1) % kProgressFrameCount;
   setPixmap(frames_[static_cast<std::size_t>(frame_)]);
+  shownFor_.start();
 }
 
 }  // namespace tarvolin::ui

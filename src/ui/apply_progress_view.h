@@ -1,6 +1,7 @@
 #pragma once
 // The busy indicator of Apply (control 1177): the skin's pictures jdt1.bmp to
 // jdt10.bmp shown in turn, one every 50 ms (timer 1050), while Apply runs.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -21,6 +22,9 @@ class ApplyProgressView : public QLabel {
   // Shows the first frame at once (drawn before a blocking upload begins).
   void ShowFirstFrame();
   void Start();
+  // Between the reports of an upload that holds this thread (no timer runs then):
+  // the next picture once its 50 ms are up, drawn at once.
+  void Tick();
   void Stop();
   bool Running() const { return timer_.isActive(); }
   int Frame() const { return frame_; }
@@ -30,6 +34,7 @@ class ApplyProgressView : public QLabel {
 
   std::vector<QPixmap> frames_;
   QTimer timer_;
+  QElapsedTimer shownFor_;  // since the current picture went up
   int frame_ = 0;
 };
 

@@ -14,7 +14,10 @@
 #include "core/document/config_document.h"
 #include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
+#include "core/keys/key_map.h"
 #include "core/keys/key_names.h"
+#include "core/lang/language.h"
+#include "core/lang/safe_format.h"
 #include "ui/editor_placement.h"
 #include "ui/key_input_filter.h"
 #include "ui/on_screen_keyboard.h"
@@ -222,6 +225,14 @@ void KeyEditor::UpdateCapture() {
 }
 
 void KeyEditor::OnCapturedKey(KeyCode code) {
+  // The keyboard's key map sends keyboard usages, modifiers and mouse buttons; any
+  // other key (F13, Power, Copy) would go out as an entry naming no key, a
+  // disabled key. Say so and keep what was there.
+  if (!IsRemapTarget(code)) {
+    const std::string text = FormatWithString(LoadLangText("KEY_NOT_REMAP_TARGET", language_), KeyName(code, language_));
+    host_.ShowMessage("KEY_NOT_REMAP_TARGET", QString::fromStdString(text));
+    return;
+  }
   captured_ = code;
   keyName_->setText(QString::fromStdString(KeyName(code, language_)));
   kind_ = kAssignSingleKey;

@@ -8,6 +8,18 @@
 
 namespace tarvolin::ui {
 
+namespace {
+
+// The key face has room for a word: media keys and keyboard functions have short
+// legends of their own ("KEY_LEGEND_MEDIA1", "KEY_LEGEND_FUNC1", counted from 1);
+// a language file without one shows the full name.
+std::string ShortLegend(const char* prefix, std::uint32_t index, const std::string& fullName, int languageIndex) {
+  std::string text = LoadLangText(prefix + std::to_string(std::uint64_t{index} + 1), languageIndex);
+  return text.empty() || text == kMissingText ? fullName : text;
+}
+
+}  // namespace
+
 std::string KeyLegend(const Document& document, const KeyAssignment& entry, int languageIndex) {
   switch (entry.type) {
     case kAssignDefault:
@@ -27,9 +39,12 @@ std::string KeyLegend(const Document& document, const KeyAssignment& entry, int 
     case kAssignTextBlock:
       return LoadLangText("KEY_LEGEND_TEXT", languageIndex);
     case kAssignMediaKey:
-      return entry.value < kMediaKeyCount ? KeyName(MediaKeyList()[entry.value].code, languageIndex) : std::string();
+      if (entry.value >= kMediaKeyCount) return {};
+      return ShortLegend("KEY_LEGEND_MEDIA", entry.value, KeyName(MediaKeyList()[entry.value].code, languageIndex),
+                         languageIndex);
     case kAssignFunctionKey:
-      return entry.value < kFunctionKeyCount ? FunctionKeyName(entry.value, languageIndex) : std::string();
+      if (entry.value >= kFunctionKeyCount) return {};
+      return ShortLegend("KEY_LEGEND_FUNC", entry.value, FunctionKeyName(entry.value, languageIndex), languageIndex);
     default:
       return {};
   }

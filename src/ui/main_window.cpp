@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -24,6 +25,7 @@
 #include "ui/key_legend.h"
 #include "ui/lighting_panel.h"
 #include "ui/prompts.h"
+#include "ui/system_menu.h"
 #include "ui/texts.h"
 #include "ui/tray_icon.h"
 
@@ -232,6 +234,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (!widget || widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (IsEnterOrEscape(key)) return true;
+  if (type == QEvent::KeyPress && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
+    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), [this](int id) { Command(id); });
+    return true;
+  }
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
     OpenHelp(GetLanguageIndex());
     return true;
@@ -243,6 +249,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
   // Neither Enter nor Escape closes the window.
   if (IsEnterOrEscape(event)) return;
   CBaseDialog::keyPressEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The title band: the strip of the window buttons, as deep below them as above.
+  const QRect close = buttons_[kIdClose]->geometry();
+  if (event->pos().y() > close.bottom() + close.top()) return;
+  PopUpSystemMenu(this, event->globalPos(), [this](int id) { Command(id); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -103,6 +103,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void MakeControls();

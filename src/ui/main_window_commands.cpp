@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/app/app_settings.h"
+#include "core/device/exchange_tick.h"
 #include "core/document/apply.h"
 #include "core/document/document_state.h"
 #include "core/document/import_export.h"
@@ -134,8 +135,10 @@ void MainWindow::SelectProfileButton(int profile) {
 }
 
 void MainWindow::ApplyChanges() {
-  // The upload holds this thread; the first picture is up before it starts.
+  // The upload holds this thread; the first picture is up before it starts and
+  // the others follow between the upload's reports.
   progress_->ShowFirstFrame();
+  const ExchangeTick tick([this] { progress_->Tick(); });
   ApplyToKeyboard(link_, *this, *this);
 }
 

@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "core/platform/named_events.h"
 #include "desktop_session.h"
@@ -76,9 +81,18 @@ TEST_F(KeyEditorGui, TypedKeyAndRecordedMacroReachTheKeyboard) {
       << KeyShow("A");
   const std::string s = KeyShow("S");
   EXPECT_NE(s.find("(macro: Macro1)"), std::string::npos) << s;
-  const auto macros = desktop.Ctl({"macro", "show", "1"});
-  EXPECT_NE(macros.out.find("H"), std::string::npos) << macros.out << macros.err;
-  EXPECT_NE(macros.out.find("I"), std::string::npos) << macros.out;
+  // The recording is exactly the typed keys, each pressed and released in turn:
+  // no click of the stop button, no auto-repeat.
+  const auto macros = desktop.Ctl({"--json", "macro", "show", "1"});
+  ASSERT_EQ(macros.exit, 0) << macros.err;
+  const auto macro = nlohmann::json::parse(macros.out, nullptr, false);
+  ASSERT_FALSE(macro.is_discarded()) << macros.out;
+  EXPECT_EQ(macro.value("name", ""), "Macro1");
+  const std::vector<std::pair<int, std::string>> expected = {{0x23, "down"}, {0x23, "up"}, {0x17, "down"}, {0x17, "up"}};
+  std::vector<std::pair<int, std::string>> recorded;
+  for (const auto& action : macro.value("actions", nlohmann::json::array()))
+    recorded.emplace_back(action.value("key", 0), action.value("state", ""));
+  EXPECT_EQ(recorded, expected) << macros.out;
 
   EXPECT_EQ(desktop.RunTarvolin({"/Kill"}).exit, 0);
   EXPECT_EQ(copy->Wait(kWaitMs), 0);

@@ -15,6 +15,7 @@
 #include "core/document/apply.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_map.h"
+#include "core/keys/key_names.h"
 #include "core/keys/key_table.h"
 #include "core/keys/macro_area.h"
 #include "core/lang/language.h"
@@ -61,6 +62,53 @@ INSTANTIATE_TEST_SUITE_P(
         CaptureCase{"MediaKeyPassesBy", {{kEvVolumeUp, false, false}, {kEvVolumeUp, true, false}}, kAssignSingleKey,
                     0x2C}),
     [](const auto& param) { return std::string(param.param.name); });
+
+// Keys the keyboard's key map cannot send are refused with a message naming them;
+// the key keeps what it had. evdev codes: F13 183, Power 116, Sleep 142, Hanja 123.
+struct TargetCase {
+  int evdev;
+  KeyCode code;
+  bool accepted;
+};
+
+TEST_F(KeyEditorTest, CapturedKeysTheKeyMapCannotSendAreRefused) {
+  const TargetCase cases[] = {
+      {183, 0x064, false}, {116, 0x15E, false}, {142, 0x15F, false}, {123, 0x071, true}, {kEvB, 0x030, true}};
+  for (const TargetCase& c : cases) {
+    SCOPED_TRACE(c.evdev);
+    ASSERT_EQ(IsRemapTarget(c.code), c.accepted);
+    SetEntry(0, KeyRowOf(0x1E), {kAssignSingleKey, 0, 0x2C});  // A sends Z
+    host.messages.clear();
+    OpenKey(0x1E);
+    Tap(c.evdev);
+    const QString shown = ControlAs<QLineEdit>(kKeyName)->text();
+    Click(kOk);
+    const KeyAssignment e = Entry(0, KeyRowOf(0x1E));
+    EXPECT_EQ(e.type, kAssignSingleKey);
+    EXPECT_EQ(e.value, c.accepted ? c.code : 0x2Cu);
+    EXPECT_EQ(shown.toStdString(), KeyName(c.accepted ? c.code : KeyCode{0x2C}, 0));
+    ASSERT_EQ(host.messages.size(), c.accepted ? 0u : 1u);
+    if (!c.accepted) {
+      EXPECT_NE(host.messages[0].find(KeyName(c.code, 0)), std::string::npos) << host.messages[0];
+    }
+  }
+}
+
+// The mouse functions offered on the single-key tab are all targets the key map sends.
+TEST_F(KeyEditorTest, EveryOfferedMouseFunctionIsARemapTarget) {
+  OpenKey(0x1E);
+  auto* mouse = ControlAs<QComboBox>(kMouseList);
+  ASSERT_NE(mouse, nullptr);
+  ASSERT_EQ(mouse->count(), 5);
+  for (int i = 0; i < mouse->count(); ++i) {
+    Click(kMouseOption);
+    mouse->setCurrentIndex(i);
+    Click(kApply);
+    const KeyAssignment e = Entry(0, KeyRowOf(0x1E));
+    EXPECT_EQ(e.type, kAssignSingleKey) << i;
+    EXPECT_TRUE(IsRemapTarget(static_cast<KeyCode>(e.value))) << i << " " << e.value;
+  }
+}
 
 TEST_F(KeyEditorTest, EmptyGKeyStoresTypeZeroWithItsIdentifier) {
   SetEntry(0, GKeyIndex(2), {kAssignDefault, 0, 0});  // identifier lost, as in an old file

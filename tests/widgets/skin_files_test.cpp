@@ -47,11 +47,12 @@ struct WindowKeys {
   const char* ini;
   std::vector<std::string> imageButtons;
   std::vector<std::string> controls;
+  std::vector<std::string> leftOut = {};  // image buttons this skin leaves out: at (1, 1)
 };
 
 std::vector<WindowKeys> Vocabulary() {
   WindowKeys main{"Main.ini",
-                  Keys({"BRAVIK_LINK", "FACEBOOK_LINK", "TWITTER_LINK", "FUNC_PROFILES", "FUNC_MACRO", "CONTROL_OK",
+                  Keys({"BRAVIK_LINK", "FUNC_PROFILES", "FUNC_MACRO", "CONTROL_OK",
                         "CONTROL_CANCEL", "CONTROL_HELP", "CONTROL_CLOSE", "CONTROL_MINIMIZE", "CONTROL_MENU",
                         "CONTROL2_APPLY", "LOCK_CAPS", "LOCK_NUM", "LOCK_SCROLL", "LOCK_AB", "FLIP_0", "FLIP_1",
                         "FLIP_2", "BRAVIK_VER", "FUNC_PROFILE1", "FUNC_PROFILE2", "FUNC_PROFILE3", "FUNC_DEFAULT",
@@ -70,8 +71,10 @@ std::vector<WindowKeys> Vocabulary() {
                         "CONTROL_TSsjsStatic", "CONTROL_TSsjsStaPic", "CONTROL_CDysStatic", "CONTROL_CDysButton",
                         "CONTROL_CDsjsStatic", "CONTROL_CDsjsStaPic", "CONTROL_umCombo", "CONTROL_Network",
                         "CONTROL_BLFXStatic2", "CONTROL_BLFXStatic3", "CONTROL_BLFXLStaPic2", "CONTROL_BLFXLStaPic3",
-                        "CONTROL_BLFXRStaPic2", "CONTROL_BLFXRStaPic3"})};
+                        "CONTROL_BLFXRStaPic2", "CONTROL_BLFXRStaPic3"}),
+                  Keys({"FACEBOOK_LINK", "TWITTER_LINK"})};
   for (int g = 1; g <= 9; ++g) main.imageButtons.push_back("FUNC_G" + std::to_string(g));
+  for (int d = 1; d <= 6; ++d) main.imageButtons.push_back("FUNC_D" + std::to_string(d));
   for (const auto& k : KeyButtonKeys()) main.imageButtons.push_back(k);
   WindowKeys composite{
       "Composite.ini",
@@ -123,6 +126,11 @@ TEST(SkinFiles, EveryLayoutKeyIsThereWithFourNumbers) {
       EXPECT_GT(r->width(), 1) << key;
     }
     for (const auto& key : w.controls) EXPECT_TRUE(ParseLayoutValue(Value(w.ini, kLayoutSection, key))) << key;
+    for (const auto& key : w.leftOut) {
+      const auto r = ParseLayoutValue(Value(w.ini, kLayoutSection, key));
+      ASSERT_TRUE(r.has_value()) << key;
+      EXPECT_TRUE(r->x() == 1 && r->y() == 1) << key;
+    }
   }
   for (const char* dir : {"UP_ARROW_LEFT", "DOWN_ARROW_LEFT", "UP_ARROW_RIGHT", "DOWN_ARROW_RIGHT"})
     for (int n = 1; n <= 3; ++n)

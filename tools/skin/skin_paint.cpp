@@ -131,12 +131,18 @@ void DrawKeycap(QPainter& p, const QRectF& r, const QString& legend, Face face, 
   if (legend.isEmpty()) return;
   p.setPen(LegendColour(face));
   // Short legends and those of one-unit keys sit in the middle; the names of
-  // wide keys sit top-left, as printed keycaps do.
+  // wide keys sit top-left, as printed keycaps do. The G keys are too low for two
+  // lines: their name sits on the left, leaving the right to the application's
+  // assignment legend.
   const bool wide = r.width() > 40;
-  if (legend.size() <= 3 || !wide || gKey) {
+  if (gKey) {
+    p.setFont(SkinFont(11, true));
+    p.drawText(top.adjusted(4, -1, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, legend);
+  } else if (legend.size() <= 3 || !wide) {
     const qreal base = legend.size() == 1 ? 14 : (legend.size() <= 3 ? 12 : 10);
+    // A little above the middle, leaving the bottom edge to the assignment legend.
     p.setFont(FittingFont(legend, base, true, top.width() - 3));
-    p.drawText(top.adjusted(0, -1, 0, 0), Qt::AlignCenter, legend);
+    p.drawText(top.adjusted(0, -1, 0, -5), Qt::AlignCenter, legend);
   } else {
     p.setFont(FittingFont(legend, 10, true, top.width() - 7));
     p.drawText(top.adjusted(4, 3, -3, 0), Qt::AlignLeft | Qt::AlignTop, legend);

@@ -19,7 +19,7 @@ constexpr int kUnit = 40;
 constexpr int kMainWidth = 1100;
 constexpr int kMainHeight = 640;
 constexpr QPoint kKeysOrigin(126, 86);  // top-left of Esc
-constexpr int kGColumnX = 54;
+constexpr int kGColumnX = 40;
 
 struct KeyCell {
   unsigned code;
@@ -100,7 +100,7 @@ void AddKeyboard(std::vector<SkinItem>& items) {
   }
   // G1..G9 in their own column left of the keys, over the full height of the view.
   for (int g = 0; g < 9; ++g) {
-    items.push_back(Button(QString("FUNC_G%1").arg(g + 1), QRect(kGColumnX, kKeysOrigin.y() + 2 + g * 29, 52, 25),
+    items.push_back(Button(QString("FUNC_G%1").arg(g + 1), QRect(kGColumnX, kKeysOrigin.y() + 2 + g * 29, 72, 25),
                            Look::kGKey, QString("G%1").arg(g + 1)));
   }
   // Lock lamps over the numeric keypad.
@@ -114,8 +114,10 @@ void AddKeyboard(std::vector<SkinItem>& items) {
 void AddMainChrome(std::vector<SkinItem>& items) {
   items.push_back(Button("CONTROL_Network", QRect(28, 12, 160, 34), Look::kIcon, "logo"));
   items.push_back(Button("BRAVIK_VER", QRect(196, 20, 64, 20), Look::kPlate, "105"));
-  const char* links[3][2] = {{"BRAVIK_LINK", "web"}, {"FACEBOOK_LINK", "f"}, {"TWITTER_LINK", "t"}};
-  for (int i = 0; i < 3; ++i) items.push_back(Button(links[i][0], QRect(852 + i * 32, 15, 28, 28), Look::kIcon, links[i][1]));
+  items.push_back(Button("BRAVIK_LINK", QRect(924, 15, 28, 28), Look::kIcon, "web"));
+  // No social-network buttons in this skin: at (1,1) the window leaves them out.
+  items.push_back(Hidden("FACEBOOK_LINK", QRect(1, 1, 1, 1), Kind::kImageButton));
+  items.push_back(Hidden("TWITTER_LINK", QRect(1, 1, 1, 1), Kind::kImageButton));
   items.push_back(Button("CONTROL_MENU", QRect(956, 15, 28, 28), Look::kIcon, "menu", {}, "TEXT:MAIN_MENU_PROMPT"));
   items.push_back(Button("CONTROL_HELP", QRect(988, 15, 28, 28), Look::kIcon, "help", {}, "TEXT:MAIN_HELP_PROMPT"));
   items.push_back(
@@ -137,9 +139,13 @@ void AddMainPanel(std::vector<SkinItem>& items) {
   const char* rates[4] = {"125", "250", "500", "1000"};
   const char* reportKeys[4] = {"FUNC_REPORT1", "FUNC_REPORT2", "FUNC_REPORT3", "FUNC_REPORT4"};
   for (int i = 0; i < 4; ++i) items.push_back(Button(reportKeys[i], QRect(52 + i * 76, 510, 70, 30), Look::kReport, rates[i]));
-  items.push_back(Button("FLIP_0", QRect(52, 560, 40, 30), Look::kFlip, "ind"));
-  items.push_back(Button("FLIP_1", QRect(100, 560, 72, 30), Look::kFlip, "F1-F4"));
-  items.push_back(Button("FLIP_2", QRect(172, 560, 72, 30), Look::kFlip, "D1-D6"));
+  items.push_back(Button("FLIP_0", QRect(52, 560, 28, 30), Look::kFlip, "ind"));
+  items.push_back(Button("FLIP_1", QRect(84, 560, 52, 30), Look::kFlip, "F1-F4"));
+  items.push_back(Button("FLIP_2", QRect(136, 560, 52, 30), Look::kFlip, "D1-D6"));
+  // D1..D6, the key group the switch brings in instead of F1..F4, beside it.
+  for (int d = 0; d < 6; ++d)
+    items.push_back(Button(QString("FUNC_D%1").arg(d + 1), QRect(196 + d * 26, 560, 23, 30), Look::kKey,
+                           QString("D%1").arg(d + 1)));
   items.push_back(Hidden("FUNC_SWITCH", QRect(300, 562, 48, 28), Kind::kImageButton));
   items.push_back(Hidden("LEFT_ARROW", QRect(36, 408, 12, 24), Kind::kImageButton));
   items.push_back(Hidden("RIGHT_ARROW", QRect(352, 408, 12, 24), Kind::kImageButton));

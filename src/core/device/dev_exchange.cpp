@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/device/device_link_state.h"
+#include "core/device/exchange_tick.h"
 #include "core/device/protocol.h"
 
 namespace tarvolin {
@@ -89,6 +90,8 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
     s.trace.Log("IN", Bytes(in).first(got));
     std::copy_n(in.begin(), std::min(got, reply.size()), reply.begin());
     SetCount(bytesRead, n);
+    lock.unlock();
+    ExchangeTick::Notify();
     return DEV_OK;
   }
   return DEV_NO_REPLY;
@@ -106,6 +109,8 @@ int DevSend(DeviceLink& link, Bytes frame) {
   if (!s.connected.load() || !channel) return 0;
   if (!channel->Write(out, kWriteTimeoutMs)) return 0;
   s.trace.Log("OUT", out);
+  lock.unlock();
+  ExchangeTick::Notify();
   return 1;
 }
 
