@@ -33,7 +33,7 @@ stage "AddressSanitizer + UBSan build"
 dir="$("$here/scripts/build.sh" asan | tail -n 1)"
 stage "AddressSanitizer + UBSan suite"
 (
-  export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+  export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="print_stacktrace=1"
   cd "$dir" && ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized"

@@ -189,11 +189,16 @@ bool VkbdServer::Start(const std::string& socketPath, std::string* error) {
     ::unlink(socketPath.c_str());  // stale: its server is gone
   }
 
+  // Bound under a staging name and renamed into place once listening: a client
+  // that sees the socket file can always connect, never meets it refusing.
+  const std::string staging = socketPath + ".new";
+  if (!WireSocketPathFits(staging)) return fail("socket path is too long: " + socketPath);
+  if (::lstat(staging.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) ::unlink(staging.c_str());
   listenFd_.Reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!listenFd_.Valid()) return fail("cannot create a socket: " + ErrnoText());
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;
-  std::memcpy(addr.sun_path, socketPath.data(), socketPath.size());
+  std::memcpy(addr.sun_path, staging.data(), staging.size());
   // The socket file is created owner-only; nobody else may even connect.
   const mode_t oldMask = ::umask(0177);
   const int bound = ::bind(listenFd_.Get(), reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
@@ -201,12 +206,12 @@ bool VkbdServer::Start(const std::string& socketPath, std::string* error) {
   ::umask(oldMask);
   if (bound != 0) {
     errno = bindErrno;
-    return fail("cannot bind " + socketPath + ": " + ErrnoText());
+    return fail("cannot bind " + staging + ": " + ErrnoText());
   }
-  if (::chmod(socketPath.c_str(), 0600) != 0 || ::stat(socketPath.c_str(), &st) != 0 ||
-      ::listen(listenFd_.Get(), kListenBacklog) != 0) {
+  if (::chmod(staging.c_str(), 0600) != 0 || ::listen(listenFd_.Get(), kListenBacklog) != 0 ||
+      ::rename(staging.c_str(), socketPath.c_str()) != 0 || ::stat(socketPath.c_str(), &st) != 0) {
     const std::string why = ErrnoText();
-    ::unlink(socketPath.c_str());
+    ::unlink(staging.c_str());
     return fail("cannot listen on " + socketPath + ": " + why);
   }
   socketDev_ = st.st_dev;
