@@ -134,6 +134,18 @@ TEST_F(VkbdLinkTest, StalledWriteFailsWithoutRetry) {
   EXPECT_LT(elapsed, 3s);
 }
 
+TEST_F(VkbdLinkTest, TheAnswerToAStalledWriteIsNotTakenForTheNextRequest) {
+  Connect();
+  // The write gives up at its deadline; the keyboard takes the frame 200 ms later
+  // and answers it behind the next request's write.
+  kb->AddFault(Fault("stall:1200"));
+  std::array<std::uint8_t, kKeyPageSize> page{};
+  EXPECT_EQ(DevReadDefaultKeyPage(*link, page), DEV_WRITE_FAILED);
+  std::array<std::uint8_t, kInfoSize> info{};
+  ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
+  EXPECT_EQ(info, kb->Model().Snapshot().info);
+}
+
 TEST_F(VkbdLinkTest, StatusBytesFromTheKeyboard) {
   Connect();
   kb->AddFault(Fault("status:ff"));

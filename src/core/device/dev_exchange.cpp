@@ -37,6 +37,15 @@ void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
   }
 }
 
+// After a write that timed out, the frame may still reach the keyboard and its
+// answer come later than a drain finds it, in front of the next request's reply.
+// One read time-out is given for it; what comes meanwhile is that answer.
+void AwaitOwedReply(HidChannel& channel, TraceFile& trace) {
+  Frame owed{};
+  const int n = channel.Read(owed, kReadTimeoutMs);
+  if (n >= 0) trace.Log("IN", Bytes(owed).first(static_cast<std::size_t>(std::min<int>(n, kFrameSize))));
+}
+
 // The keyboard lock for one exchange on `channel`: DEV_OK when the exchange may go
 // ahead, DEV_BUSY when another program kept it. Outside a transaction the lock is
 // taken into `own`, for this exchange alone.
@@ -76,8 +85,13 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
     std::unique_lock lock(s.deviceLock);
     std::shared_ptr<HidChannel> channel = s.Channel();
     if (!s.connected.load() || !channel) return DEV_NO_REPLY;
+    if (s.replyOwedOn.lock() == channel) AwaitOwedReply(*channel, s.trace);
+    s.replyOwedOn.reset();
     DrainStaleReports(*channel, s.trace);
-    if (!channel->Write(frame, kWriteTimeoutMs)) return DEV_WRITE_FAILED;
+    if (!channel->Write(frame, kWriteTimeoutMs)) {
+      s.replyOwedOn = channel;
+      return DEV_WRITE_FAILED;
+    }
     s.trace.Log("OUT", frame);
     Frame in{};
     const int n = channel->Read(in, kReadTimeoutMs);
