@@ -151,6 +151,7 @@ class FaultRig : public ::testing::Test {
     ctl(Words("key set --profile 0 C key:D"));
     ctl({"read-back", (*dir_ / "other.tvl").string()});
   }
+  void SetUp() override { ASSERT_TRUE(oldMemory_ && oldProfile_) << "the old state could not be made"; }
   static void TearDownTestSuite() {
     delete oldProfile_;
     delete oldMemory_;
