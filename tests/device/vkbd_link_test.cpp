@@ -198,6 +198,21 @@ TEST_F(VkbdLinkTest, LateReplyDoesNotShiftLaterAnswers) {
   EXPECT_TRUE(std::equal(params.begin(), params.begin() + 42, area.begin()));
 }
 
+TEST_F(VkbdLinkTest, TheAnswerToARetryIsNotTakenForTheNextRequest) {
+  Connect();
+  // A slow keyboard: replies 240 ms after the write. The first attempt's answer
+  // comes late, the retry reads it, and the retry's own answer follows 20 ms
+  // later, after the next request has been written.
+  kb->SetLatency(120ms);
+  kb->AddFault(Fault("late:400"));
+  std::array<std::uint8_t, kInfoSize> info{};
+  ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
+  std::array<std::uint8_t, kFrameDataSize> params{};
+  ASSERT_EQ(DevReadParams(*link, params, 42, 0), DEV_OK);
+  const auto area = kb->Model().Snapshot().params;
+  EXPECT_TRUE(std::equal(params.begin(), params.begin() + 42, area.begin()));
+}
+
 TEST_F(VkbdLinkTest, UnplugDuringATransferFailsIt) {
   Connect();
   kb->AddFault(Fault("unplug@2"));

@@ -37,13 +37,29 @@ void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
   }
 }
 
-// After a write that timed out, the frame may still reach the keyboard and its
-// answer come later than a drain finds it, in front of the next request's reply.
-// One read time-out is given for it; what comes meanwhile is that answer.
-void AwaitOwedReply(HidChannel& channel, TraceFile& trace) {
-  Frame owed{};
-  const int n = channel.Read(owed, kReadTimeoutMs);
-  if (n >= 0) trace.Log("IN", Bytes(owed).first(static_cast<std::size_t>(std::min<int>(n, kFrameSize))));
+// A frame whose write or read timed out may still be answered: a write finishes
+// in the kernel after its caller gave up, a slow keyboard answers a frame and then
+// its retry. Such an answer can come after the next request was written, later
+// than a drain finds it, and would be read as that request's reply.
+void Owe(DeviceLink::State& s, const std::shared_ptr<HidChannel>& channel) {
+  if (s.owedOn.lock() != channel) s.owedReplies = 0;
+  s.owedOn = channel;
+  ++s.owedReplies;
+}
+
+// Before a new request: the owed answers come in order, each within a read
+// time-out of the one before, or not at all (the frame was lost); they are dropped.
+void SettleOwedReplies(DeviceLink::State& s, HidChannel& channel) {
+  if (s.owedOn.lock().get() == &channel) {
+    for (; s.owedReplies > 0; --s.owedReplies) {
+      Frame owed{};
+      const int n = channel.Read(owed, kReadTimeoutMs);
+      if (n < 0) break;
+      s.trace.Log("IN", Bytes(owed).first(static_cast<std::size_t>(std::min<int>(n, kFrameSize))));
+    }
+  }
+  s.owedOn.reset();
+  s.owedReplies = 0;
 }
 
 // The keyboard lock for one exchange on `channel`: DEV_OK when the exchange may go
@@ -85,11 +101,11 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
     std::unique_lock lock(s.deviceLock);
     std::shared_ptr<HidChannel> channel = s.Channel();
     if (!s.connected.load() || !channel) return DEV_NO_REPLY;
-    if (s.replyOwedOn.lock() == channel) AwaitOwedReply(*channel, s.trace);
-    s.replyOwedOn.reset();
+    // A retry wants the late answer to its own earlier attempt.
+    if (attempt == 0) SettleOwedReplies(s, *channel);
     DrainStaleReports(*channel, s.trace);
     if (!channel->Write(frame, kWriteTimeoutMs)) {
-      s.replyOwedOn = channel;
+      Owe(s, channel);
       return DEV_WRITE_FAILED;
     }
     s.trace.Log("OUT", frame);
@@ -97,6 +113,7 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
     const int n = channel->Read(in, kReadTimeoutMs);
     if (n < 0) {
       SetCount(bytesRead, 0);
+      Owe(s, channel);
       continue;
     }
     const auto got = static_cast<std::size_t>(std::min<int>(n, kFrameSize));
