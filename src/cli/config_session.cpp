@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "core/device/connection.h"
 #include "core/device/device_link.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
@@ -13,7 +14,16 @@ namespace tarvolin::cli {
 
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session) {
   session.link = OpenKeyboard(ctx, session.events);
-  return static_cast<bool>(session.link);
+  if (!session.link) return false;
+  // Key maps are decoded and built relative to the keyboard's own factory key map,
+  // which holds its G keys; the built-in copy a new process starts with does not,
+  // so a run without the keyboard's map would write other codes into its pages.
+  if (session.events.Shown(kDefaultMatrixPromptKey)) {
+    Fail(ctx, "could not read the keyboard's factory key map" + KeyboardSilence(*session.link) +
+                  "; the key maps cannot be read or written without it, nothing was changed");
+    return false;
+  }
+  return true;
 }
 
 bool OpenAndLoad(CliContext& ctx, ConfigSession& session) {

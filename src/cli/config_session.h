@@ -33,7 +33,8 @@ struct ConfigSession {
   CliLink link;
 };
 
-// Opens the keyboard (one connection pass). false after Fail() (exit 1).
+// Opens the keyboard (one connection pass). false after Fail() (exit 1), also when
+// the pass could not read the keyboard's factory key map.
 bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session);
 // OpenKeyboardSession, then the working document from the keyboard's contents.
 // false after Fail() when the keyboard cannot be read: nothing is then changed.

@@ -4,6 +4,8 @@
 // connection handler (factory key map, information block) before the command.
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/cli_context.h"
 #include "core/common/core_events.h"
@@ -16,6 +18,11 @@ namespace tarvolin::cli {
 class CliEvents : public CoreEvents {
  public:
   void MessageBox(std::string_view key, const std::string& text) override;
+  // Whether a message box with this key was shown in this run.
+  bool Shown(std::string_view key) const;
+
+ private:
+  std::vector<std::string> shown_;
 };
 
 // A connected link for one command. A tarvolinctl run that talks to the keyboard

@@ -134,6 +134,18 @@ TEST_F(VkbdLinkTest, StalledWriteFailsWithoutRetry) {
   EXPECT_LT(elapsed, 3s);
 }
 
+TEST_F(VkbdLinkTest, TheAnswerToAStalledWriteIsNotTakenForTheNextRequest) {
+  Connect();
+  // The write gives up at its deadline; the keyboard takes the frame 200 ms later
+  // and answers it behind the next request's write.
+  kb->AddFault(Fault("stall:1200"));
+  std::array<std::uint8_t, kKeyPageSize> page{};
+  EXPECT_EQ(DevReadDefaultKeyPage(*link, page), DEV_WRITE_FAILED);
+  std::array<std::uint8_t, kInfoSize> info{};
+  ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
+  EXPECT_EQ(info, kb->Model().Snapshot().info);
+}
+
 TEST_F(VkbdLinkTest, StatusBytesFromTheKeyboard) {
   Connect();
   kb->AddFault(Fault("status:ff"));
@@ -180,6 +192,21 @@ TEST_F(VkbdLinkTest, LateReplyDoesNotShiftLaterAnswers) {
   // The answer to the retry followed the late one and waits, readable, for the next
   // exchange to skip it.
   ASSERT_TRUE(WaitUntil([&] { return kb->ReadableReports(vkbd::kConfigCollection) == 1; }));
+  std::array<std::uint8_t, kFrameDataSize> params{};
+  ASSERT_EQ(DevReadParams(*link, params, 42, 0), DEV_OK);
+  const auto area = kb->Model().Snapshot().params;
+  EXPECT_TRUE(std::equal(params.begin(), params.begin() + 42, area.begin()));
+}
+
+TEST_F(VkbdLinkTest, TheAnswerToARetryIsNotTakenForTheNextRequest) {
+  Connect();
+  // A slow keyboard: replies 240 ms after the write. The first attempt's answer
+  // comes late, the retry reads it, and the retry's own answer follows 20 ms
+  // later, after the next request has been written.
+  kb->SetLatency(120ms);
+  kb->AddFault(Fault("late:400"));
+  std::array<std::uint8_t, kInfoSize> info{};
+  ASSERT_EQ(DevReadInfo(*link, info), DEV_OK);
   std::array<std::uint8_t, kFrameDataSize> params{};
   ASSERT_EQ(DevReadParams(*link, params, 42, 0), DEV_OK);
   const auto area = kb->Model().Snapshot().params;

@@ -8,8 +8,6 @@ namespace tarvolin {
 
 namespace {
 
-constexpr const char* kDefaultMatrixPromptKey = "MAIN_DEFAULT_MATRIX_PROMPT";
-
 void OnGained(DeviceLink& link, CoreEvents& events) {
   // Both reads in one go: another program's requests never come between.
   DeviceTransaction transaction(link);

@@ -15,6 +15,9 @@ inline constexpr int kTrayIconAlert = 142;
 inline constexpr int kTrayModeNormal = 0;  // icon 128/141 shows and is remembered; 0 the remembered
 inline constexpr int kTrayModeAlert = 1;   // icon 142
 
+// The message box of a connection whose factory key map could not be read.
+inline constexpr const char* kDefaultMatrixPromptKey = "MAIN_DEFAULT_MATRIX_PROMPT";
+
 // Runs on the presence watch's thread (or ConnectOnce's). On a change of state:
 // present re-reads the factory key map and the information block, then tells the
 // front end ProfileChanged; absent forgets the active profile, tells DeviceGone and

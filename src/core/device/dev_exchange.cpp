@@ -38,6 +38,31 @@ void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
   }
 }
 
+// A frame whose write or read timed out may still be answered: a write finishes
+// in the kernel after its caller gave up, a slow keyboard answers a frame and then
+// its retry. Such an answer can come after the next request was written, later
+// than a drain finds it, and would be read as that request's reply.
+void Owe(DeviceLink::State& s, const std::shared_ptr<HidChannel>& channel) {
+  if (s.owedOn.lock() != channel) s.owedReplies = 0;
+  s.owedOn = channel;
+  ++s.owedReplies;
+}
+
+// Before a new request: the owed answers come in order, each within a read
+// time-out of the one before, or not at all (the frame was lost); they are dropped.
+void SettleOwedReplies(DeviceLink::State& s, HidChannel& channel) {
+  if (s.owedOn.lock().get() == &channel) {
+    for (; s.owedReplies > 0; --s.owedReplies) {
+      Frame owed{};
+      const int n = channel.Read(owed, kReadTimeoutMs);
+      if (n < 0) break;
+      s.trace.Log("IN", Bytes(owed).first(static_cast<std::size_t>(std::min<int>(n, kFrameSize))));
+    }
+  }
+  s.owedOn.reset();
+  s.owedReplies = 0;
+}
+
 // The keyboard lock for one exchange on `channel`: DEV_OK when the exchange may go
 // ahead, DEV_BUSY when another program kept it. Outside a transaction the lock is
 // taken into `own`, for this exchange alone.
@@ -77,13 +102,19 @@ int DevExchange(DeviceLink& link, Bytes request, MutableBytes reply, int* bytesR
     std::unique_lock lock(s.deviceLock);
     std::shared_ptr<HidChannel> channel = s.Channel();
     if (!s.connected.load() || !channel) return DEV_NO_REPLY;
+    // A retry wants the late answer to its own earlier attempt.
+    if (attempt == 0) SettleOwedReplies(s, *channel);
     DrainStaleReports(*channel, s.trace);
-    if (!channel->Write(frame, kWriteTimeoutMs)) return DEV_WRITE_FAILED;
+    if (!channel->Write(frame, kWriteTimeoutMs)) {
+      Owe(s, channel);
+      return DEV_WRITE_FAILED;
+    }
     s.trace.Log("OUT", frame);
     Frame in{};
     const int n = channel->Read(in, kReadTimeoutMs);
     if (n < 0) {
       SetCount(bytesRead, 0);
+      Owe(s, channel);
       continue;
     }
     const auto got = static_cast<std::size_t>(std::min<int>(n, kFrameSize));

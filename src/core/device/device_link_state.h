@@ -16,6 +16,10 @@ struct DeviceLink::State {
   // Held for each write-and-read attempt, so one caller's reply is never taken by
   // another; released between attempts and between the frames of a transfer.
   std::mutex deviceLock;
+  // Answers the keyboard may still give on this channel to frames whose write or
+  // read timed out. Guarded by deviceLock.
+  std::weak_ptr<HidChannel> owedOn;
+  int owedReplies = 0;
 
   // Guards the channel pointer only; a transfer keeps its own reference, so a
   // channel replaced meanwhile lives until that transfer returns.
