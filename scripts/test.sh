@@ -27,6 +27,10 @@ stage "release suite"
 # The install and kernel tests check the package and the kernel's side with the
 # release programs; the sanitizer builds run everything else, the windows too.
 not_sanitized='install|kernel'
+# The release suite runs the whole fault matrix sample and 200 soak cycles; under
+# the sanitizers (several times slower) a sparser sample and 50 cycles look for
+# memory and thread faults in the same paths.
+export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50
 supp="$here/tests/support"  # lsan.supp, tsan.supp: reports from libraries, not ours
 
 stage "AddressSanitizer + UBSan build"
