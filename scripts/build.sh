@@ -25,6 +25,8 @@ case "${flavour,,}" in
     targets=(--target fuzz_targets) ;;
   *) echo "build.sh: unknown flavour '$flavour' (Release, Debug, asan, tsan, fuzz)" >&2; exit 2 ;;
 esac
+# shellcheck source=scripts/sanitizer-env.sh
+source "$here/scripts/sanitizer-env.sh" "${flavour,,}"
 if command -v ccache >/dev/null; then
   # Paths below the checkout are hashed relative to it, so clones share the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"

@@ -31,15 +31,12 @@ not_sanitized='install|kernel'
 # the sanitizers (several times slower) a sparser sample and 50 cycles look for
 # memory and thread faults in the same paths.
 export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50
-supp="$here/tests/support"  # lsan.supp, tsan.supp: reports from libraries, not ours
 
 stage "AddressSanitizer + UBSan build"
 dir="$("$here/scripts/build.sh" asan | tail -n 1)"
 stage "AddressSanitizer + UBSan suite"
 (
-  export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1"
-  export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
-  export UBSAN_OPTIONS="print_stacktrace=1"
+  source "$here/scripts/sanitizer-env.sh" asan
   cd "$dir" && ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized"
 )
 
@@ -47,7 +44,7 @@ stage "ThreadSanitizer build"
 dir="$("$here/scripts/build.sh" tsan | tail -n 1)"
 stage "ThreadSanitizer suite"
 (
-  export TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+  source "$here/scripts/sanitizer-env.sh" tsan
   cd "$dir" && ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized"
 )
 

@@ -41,6 +41,11 @@ DesktopSession::DesktopSession() {
   const auto number = xvfb_->ReadLine(kStartMs);
   if (!number || number->empty()) return;
   display_ = ":" + *number;
+  // The number is written once the server listens; a client is only sure of it
+  // when one connection has gone through.
+  const bool accepting = WaitFor(
+      [this] { return RunProgram({Which("xdpyinfo"), "-display", display_}, ChildOptions{}).exit == 0; }, kStartMs);
+  if (!accepting) return;
 
   state_ = dir_.path() / "keyboard.state";
   socket_ = dir_.path() / "vkbd.sock";
