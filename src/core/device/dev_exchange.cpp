@@ -13,9 +13,13 @@ namespace {
 
 using Frame = std::array<std::uint8_t, kFrameSize>;
 
-// The kernel keeps at most 64 queued reports per reader; anything beyond that
-// is not a leftover of ours.
-constexpr int kMaxStaleReports = 64;
+// Every reader of the collection receives every reply the keyboard sends, so a
+// program that waited for the keyboard lock finds the other program's replies
+// queued on its channel. The kernel keeps 64 per reader, but a relayed channel
+// (the virtual keyboard's socket) holds a queue at each end and refills the near
+// one while it is drained: drain until nothing is left. The bound only stops a
+// device that never falls silent from holding the exchange forever.
+constexpr int kMaxStaleReports = 4096;
 
 Frame CopyToFrame(Bytes request) {
   Frame frame{};
