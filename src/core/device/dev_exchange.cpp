@@ -16,9 +16,10 @@ using Frame = std::array<std::uint8_t, kFrameSize>;
 // Every reader of the collection receives every reply the keyboard sends, so a
 // program that waited for the keyboard lock finds the other program's replies
 // queued on its channel. The kernel keeps 64 per reader, but a relayed channel
-// (the virtual keyboard's socket) holds a queue at each end and refills the near
-// one while it is drained: drain until nothing is left. The bound only stops a
-// device that never falls silent from holding the exchange forever.
+// (the virtual keyboard's socket) holds a queue at each end and may still have
+// some on the way: it is synchronised first, then drained until nothing is left.
+// The bound only stops a device that never falls silent from holding the
+// exchange forever.
 constexpr int kMaxStaleReports = 4096;
 
 Frame CopyToFrame(Bytes request) {
@@ -34,6 +35,7 @@ void SetCount(int* count, int value) {
 // A reply that came after its attempt had given up would otherwise be taken as the
 // answer to the next request, and every later reply would be one frame behind.
 void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
+  channel.SyncInput(kReadTimeoutMs);
   Frame stale{};
   for (int i = 0; i < kMaxStaleReports; ++i) {
     const int n = channel.Read(stale, 0);
