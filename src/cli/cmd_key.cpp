@@ -10,6 +10,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
+#include "cli/device_access.h"
 #include "cli/key_action_args.h"
 #include "cli/key_args.h"
 #include "cli/terminal_text.h"
@@ -112,7 +113,12 @@ void RunKeySet(const KeySetOptions& opt, CliContext& ctx) {
   ConfigSession session;
   if (!OpenAndLoad(ctx, session)) return;
   // The keyboard's own factory map says which keys it has: an assignment to any
-  // other code would be stored and never sent.
+  // other code would be stored and never sent. The built-in copy cannot stand in
+  // for it: it lacks keys the keyboard has (the G keys).
+  if (!session.link->FactoryKeyMapFromKeyboard()) {
+    return Fail(ctx, "could not read the keyboard's factory key map" + KeyboardSilence(*session.link) +
+                         "; nothing was changed");
+  }
   const KeyCode mapCode = key->IsGKey() ? static_cast<KeyCode>(kGKeyCodeBase + key->gKey) : key->code;
   if (!IsKeyOfKeyMap(session.link->FactoryKeyMap(), mapCode)) {
     return Fail(ctx, "'" + opt.key + "' is no key of this keyboard; nothing was changed", kExitUsage);

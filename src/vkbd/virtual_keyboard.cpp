@@ -252,9 +252,18 @@ std::size_t VirtualKeyboard::ReadableReports(std::size_t collection) const {
   for (const auto& weak : endpoints_) {
     const auto ep = weak.lock();
     if (!ep || ep->collection != collection) continue;
-    for (const auto& queued : ep->queue) n += queued.visibleAt <= now ? 1 : 0;
+    for (const auto& queued : ep->queue) n += queued.visibleAt <= now && !queued.bytes.empty() ? 1 : 0;
   }
   return n;
+}
+
+void VirtualKeyboard::Mark(Endpoint& endpoint) {
+  std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  // Never ahead of a report that is not yet visible.
+  const auto visibleAt = endpoint.queue.empty() ? now : std::max(now, endpoint.queue.back().visibleAt);
+  endpoint.queue.push_back({visibleAt, {}});
+  changed_.notify_all();
 }
 
 void VirtualKeyboard::Abort(Endpoint& endpoint) {

@@ -77,8 +77,11 @@ class VirtualKeyboard {
   // within timeoutMs (kInfiniteTimeout waits), or for a collection without output.
   bool Write(Endpoint& endpoint, Bytes report, int timeoutMs);
   // One input report into buf (cut to its size); byte count, or -1 on time-out,
-  // abort, or when unplugged and nothing is queued.
+  // abort, or when unplugged and nothing is queued. 0 is a mark put in by Mark.
   int Read(Endpoint& endpoint, MutableBytes buf, int timeoutMs);
+  // Queues a mark behind every report now queued for the endpoint: a reader that
+  // forwards reports learns that all of them have gone ahead of it.
+  void Mark(Endpoint& endpoint);
   // Ends the endpoint's blocked and future transfers with failure.
   void Abort(Endpoint& endpoint);
 

@@ -111,6 +111,10 @@ class VkbdServer::Connection {
         const bool taken = keyboard_.Write(*endpoint_, out->report, kInfiniteTimeout);
         return Send(WireType::WriteDone, EncodeWireWriteDone({out->sequence, taken}));
       }
+      case WireType::Sync:
+        if (!endpoint_) return false;
+        keyboard_.Mark(*endpoint_);  // the pump answers when it reaches the mark
+        return true;
       default:
         return false;
     }
@@ -151,7 +155,9 @@ class VkbdServer::Connection {
     for (;;) {
       const int n = keyboard_.Read(endpoint, buf, kInfiniteTimeout);
       if (n < 0) break;
-      if (!Send(WireType::ReportIn, Bytes(buf, static_cast<std::size_t>(n)))) return;
+      const bool sent = n == 0 ? Send(WireType::Synced, {})
+                               : Send(WireType::ReportIn, Bytes(buf, static_cast<std::size_t>(n)));
+      if (!sent) return;
     }
     Send(WireType::Gone, {});
   }

@@ -210,6 +210,29 @@ TEST_F(CliDeviceTest, BootLoaderIsSilentOnEveryBackendUntilReplugged) {
   }
 }
 
+// A key change never judges the key against the built-in copy of the factory map
+// when the keyboard's own could not be read: that copy lacks the G keys.
+TEST_F(CliDeviceTest, KeySetWithoutTheKeyboardsFactoryMapChangesNothing) {
+  const std::string socket = (dir / "kbd.sock").string();
+  Child server({(BinDir() / "tarvolin-vkbd").string(), "serve", "--state", (dir / "s.state").string(),
+                "--socket", socket},
+               dir / "server.txt");
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(socket); }));
+  const std::string device = "--device " + Quote("vkbd:" + socket) + " ";
+  // The first frame of the run, the factory page's first, is refused.
+  ASSERT_EQ(Run("tarvolin-vkbd", "ctl --socket " + Quote(socket) + " fault status:ff@1").exit, 0);
+  const ChildResult refused = Run("tarvolinctl", device + "key set --profile 0 G1 key:Z");
+  EXPECT_EQ(refused.exit, 1) << refused.err;
+  EXPECT_NE(refused.err.find("could not read the keyboard's factory key map"), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.err.find("no key of this keyboard"), std::string::npos) << refused.err;
+  const ChildResult unchanged = Run("tarvolinctl", device + "key show --profile 0 G1 --json");
+  ASSERT_EQ(unchanged.exit, 0) << unchanged.err;
+  EXPECT_EQ(nlohmann::json::parse(unchanged.out)["keys"][0]["type"], 0);
+  // With the map read, G1 is a key of this keyboard.
+  const ChildResult set = Run("tarvolinctl", device + "key set --profile 0 G1 key:Z");
+  EXPECT_EQ(set.exit, 0) << set.err;
+}
+
 // A state file that is no keyboard's is named with what is wrong with it, as
 // tarvolin-vkbd dump names it, and is left as it was.
 TEST_F(CliDeviceTest, BadStateFileSaysWhatIsWrong) {

@@ -59,6 +59,7 @@ TEST_F(ConnectionTest, ConnectOnceReadsFactoryMapAndInfoThenTellsTheFrontEnd) {
   ASSERT_TRUE(ConnectOnce(*link, events, &error)) << error;
   EXPECT_TRUE(link->Connected());
   EXPECT_EQ(link->FactoryKeyMap(), kbd->defaultPage);
+  EXPECT_TRUE(link->FactoryKeyMapFromKeyboard());
   EXPECT_EQ(link->MacroCapacityBytes(), 8064);
   EXPECT_EQ(link->ActiveProfileCache(), 2);
   EXPECT_EQ(link->ConnectionState(), 1);
@@ -79,7 +80,9 @@ TEST_F(ConnectionTest, StartQuietKeepsTheWindowClosed) {
 TEST_F(ConnectionTest, FailedFactoryMapReadShowsThePromptAndKeepsTheMap) {
   kbd->SetStep(3, {FakeAction::Answer, 0xFF, 0});
   ASSERT_TRUE(ConnectOnce(*link, events));
+  // The frames before the failing one are not taken as part of a map.
   EXPECT_EQ(link->FactoryKeyMap(), BuiltInFactoryKeyMap());
+  EXPECT_FALSE(link->FactoryKeyMapFromKeyboard());
   EXPECT_EQ(events.Calls(),
             (Calls{"message MAIN_DEFAULT_MATRIX_PROMPT", "profile", "tray 0 141", "show"}));
   // The information block is read all the same.

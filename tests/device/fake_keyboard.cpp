@@ -186,6 +186,18 @@ void FakeKeyboard::PushConsumerReport(std::vector<std::uint8_t> report) {
   changed_.notify_all();
 }
 
+void FakeKeyboard::PushStrayReplies(std::size_t n) {
+  std::lock_guard lock(mutex_);
+  Frame end{};
+  end[0] = 0x04;
+  end[3] = 0x02;
+  const Frame reply = Answer(end, 0x01);
+  for (std::size_t i = 0; i < n; ++i) {
+    replies_.push_back({{reply.begin(), reply.end()}, std::chrono::steady_clock::now()});
+  }
+  changed_.notify_all();
+}
+
 std::vector<std::uint8_t> FakeKeyboard::ConsumerDescriptor() {
   return {std::begin(kConsumerDescriptor), std::end(kConsumerDescriptor)};
 }

@@ -64,6 +64,10 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   int WaitingReads(bool consumer) const;
   std::size_t ReadyReplies() const;
 
+  // Replies to another program's requests, readable at once on the command
+  // collection as every reader of it receives them: n answers to a DevEnd.
+  void PushStrayReplies(std::size_t n);
+
   // Consumer-control input reports for the consumer collection's readers.
   void PushConsumerReport(std::vector<std::uint8_t> report);
   static std::vector<std::uint8_t> ConsumerDescriptor();

@@ -374,6 +374,20 @@ TEST_F(ProtocolTest, LateReplyIsNotTakenAsTheNextCommandsAnswer) {
   EXPECT_EQ(params[55], 0x22);
 }
 
+TEST_F(ProtocolTest, OtherProgramsRepliesAreNotTakenForTheFactoryPage) {
+  // Replies to another program's requests pile up on the channel while this one
+  // waits for the keyboard lock; a relayed channel holds more than the kernel's 64.
+  for (std::size_t i = 0; i < kbd->defaultPage.size(); ++i) kbd->defaultPage[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  for (const std::size_t stray : {std::size_t{64}, std::size_t{65}, std::size_t{300}}) {
+    SCOPED_TRACE(stray);
+    kbd->PushStrayReplies(stray);
+    std::array<std::uint8_t, kKeyPageSize> page{};
+    ASSERT_EQ(DevReadDefaultKeyPage(*link, page), DEV_OK);
+    EXPECT_EQ(page, kbd->defaultPage);
+    EXPECT_EQ(kbd->ReadyReplies(), 0u);
+  }
+}
+
 TEST_F(ProtocolTest, EnterBootWritesOnceAndReadsNothing) {
   EXPECT_EQ(DevEnterBoot(*link), 1);
   ASSERT_EQ(kbd->WrittenCount(), 1u);

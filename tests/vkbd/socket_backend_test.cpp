@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "core/common/hex.h"
+#include "core/device/device_link.h"
+#include "core/device/protocol.h"
 #include "core/device/hid/vkbd_client.h"
 #include "frame_builder.h"
 #include "support/temp_dir.h"
@@ -161,6 +163,23 @@ TEST(SocketBackend, FaultsThroughCtl) {
   EXPECT_EQ(Exchange(*config, HandFrame(1, 0, 0)), kStatusOk);
   EXPECT_FALSE(rig.backend->StillPresent(rig.configPath));
   EXPECT_FALSE(rig.Ctl("fault sometimes"));
+}
+
+// Another program's reply still on its way through the relay when this program
+// begins (here held back by the keyboard): the exchange waits for it and drains
+// it instead of taking it for the first frame of its own read.
+TEST(SocketBackend, AnotherProgramsReplyOnTheWayIsNotTakenAsOurs) {
+  SocketRig rig;
+  auto other = rig.Open(rig.configPath);
+  ASSERT_TRUE(other);
+  DeviceLink link(MakeVkbdClientBackend(rig.socket));
+  link.SetCommandChannel(rig.Open(rig.configPath));
+  link.SetConnected(true);
+  EXPECT_TRUE(rig.Ctl("fault late:150"));
+  ASSERT_TRUE(other->Write(HandFrame(kCmdReadInfo, kInfoSize, 0), 1000));
+  std::array<std::uint8_t, kKeyPageSize> page{};
+  ASSERT_EQ(DevReadDefaultKeyPage(link, page), DEV_OK);
+  EXPECT_EQ(page, DefaultKeyPage());
 }
 
 TEST(SocketBackend, ServerStopEndsChannelsAndPresence) {

@@ -13,9 +13,14 @@ namespace {
 
 using Frame = std::array<std::uint8_t, kFrameSize>;
 
-// The kernel keeps at most 64 queued reports per reader; anything beyond that
-// is not a leftover of ours.
-constexpr int kMaxStaleReports = 64;
+// Every reader of the collection receives every reply the keyboard sends, so a
+// program that waited for the keyboard lock finds the other program's replies
+// queued on its channel. The kernel keeps 64 per reader, but a relayed channel
+// (the virtual keyboard's socket) holds a queue at each end and may still have
+// some on the way: it is synchronised first, then drained until nothing is left.
+// The bound only stops a device that never falls silent from holding the
+// exchange forever.
+constexpr int kMaxStaleReports = 4096;
 
 Frame CopyToFrame(Bytes request) {
   Frame frame{};
@@ -30,6 +35,7 @@ void SetCount(int* count, int value) {
 // A reply that came after its attempt had given up would otherwise be taken as the
 // answer to the next request, and every later reply would be one frame behind.
 void DrainStaleReports(HidChannel& channel, TraceFile& trace) {
+  channel.SyncInput(kReadTimeoutMs);
   Frame stale{};
   for (int i = 0; i < kMaxStaleReports; ++i) {
     const int n = channel.Read(stale, 0);

@@ -61,6 +61,12 @@ std::array<std::uint8_t, kKeyPageSize> DeviceLink::FactoryKeyMap() const {
 void DeviceLink::SetFactoryKeyMap(const std::array<std::uint8_t, kKeyPageSize>& page) {
   std::lock_guard lock(state_->factoryMutex);
   state_->factoryKeyMap = page;
+  state_->factoryKeyMapFromKeyboard = true;
+}
+
+bool DeviceLink::FactoryKeyMapFromKeyboard() const {
+  std::lock_guard lock(state_->factoryMutex);
+  return state_->factoryKeyMapFromKeyboard;
 }
 
 std::string DeviceLink::BusyReason() const {

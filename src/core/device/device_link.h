@@ -53,6 +53,8 @@ class DeviceLink {
   // Starts as the built-in copy; replaced by the keyboard's own at each connection.
   std::array<std::uint8_t, kKeyPageSize> FactoryKeyMap() const;
   void SetFactoryKeyMap(const std::array<std::uint8_t, kKeyPageSize>& page);
+  // True once the keyboard's own map was set; false while the built-in copy stands.
+  bool FactoryKeyMapFromKeyboard() const;
 
   // Why the keyboard lock could not be had ("in use by tarvolinctl (pid 42)"):
   // set when an exchange gave DEV_BUSY, cleared when a transaction begins.

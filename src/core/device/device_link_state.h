@@ -34,6 +34,7 @@ struct DeviceLink::State {
 
   mutable std::mutex factoryMutex;
   std::array<std::uint8_t, kKeyPageSize> factoryKeyMap{};
+  bool factoryKeyMapFromKeyboard = false;
 
   TraceFile trace;
 

@@ -55,6 +55,10 @@ class HidChannel {
   // -1 on time-out, abort or loss of the device. timeoutMs may be kInfiniteTimeout.
   virtual int Read(std::span<std::uint8_t> buf, int timeoutMs) = 0;
   virtual void Abort() = 0;
+  // Waits until every input report the device had sent this channel before the
+  // call is readable, at most timeoutMs; false when that could not be confirmed.
+  // A hidraw node queues reports as they arrive, so only a relayed channel waits.
+  virtual bool SyncInput(int /*timeoutMs*/) { return true; }
 
   // The file every program that talks to this keyboard locks (flock) for the
   // length of a transaction, so that two programs never mix their requests and

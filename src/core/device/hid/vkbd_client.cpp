@@ -105,6 +105,23 @@ class VkbdChannel final : public HidChannel {
     return static_cast<int>(n);
   }
 
+  bool SyncInput(int timeoutMs) override {
+    std::unique_lock lock(mutex_);
+    if (aborted_ || gone_ || ended_) return false;
+    Active guard(*this);
+    const std::uint64_t target = ++syncsSent_;
+    lock.unlock();
+    bool sent;
+    {
+      std::lock_guard sendLock(sendMutex_);
+      sent = SendWire(fd_.Get(), WireType::Sync, {});
+    }
+    lock.lock();
+    return sent && changed_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0)), [&] {
+      return aborted_ || ended_ || syncsDone_ >= target;
+    }) && syncsDone_ >= target && !aborted_;
+  }
+
   void Abort() override {
     std::lock_guard lock(mutex_);
     aborted_ = true;
@@ -132,6 +149,8 @@ class VkbdChannel final : public HidChannel {
         const auto done = DecodeWireWriteDone(message.payload);
         if (!done) break;
         if (waiting_.count(done->sequence)) done_[done->sequence] = done->taken;
+      } else if (message.type == WireType::Synced) {
+        ++syncsDone_;
       } else if (message.type == WireType::Gone) {
         // Unplugged. The answer to a write taken just before may still follow.
         gone_ = true;
@@ -157,6 +176,8 @@ class VkbdChannel final : public HidChannel {
   std::set<std::uint32_t> waiting_;
   std::map<std::uint32_t, bool> done_;
   std::uint32_t nextSequence_ = 1;
+  std::uint64_t syncsSent_ = 0;  // Sync messages sent, and Synced answers received
+  std::uint64_t syncsDone_ = 0;
   int active_ = 0;
   bool aborted_ = false;
   bool gone_ = false;   // the server said the keyboard was unplugged

@@ -13,6 +13,8 @@
 // After a successful Open the connection is that collection's channel:
 //   ReportOut u32 sequence, report  -> WriteDone u32 sequence, u8 taken
 //   ReportIn  report                   (server to client, any time)
+//   Sync      -> Synced                (every ReportIn the server had queued for the
+//                                       channel before the Sync comes ahead of Synced)
 //   Gone                               (server to client: unplugged; nothing follows)
 // The generation increases with every plug, so a channel or path opened before an
 // unplug is told apart from the device plugged in again.
@@ -36,6 +38,7 @@ enum class WireType : std::uint8_t {
   Open = 0x03,
   Ctl = 0x04,
   ReportOut = 0x05,
+  Sync = 0x06,
   ListReply = 0x81,
   PresenceReply = 0x82,
   OpenReply = 0x83,
@@ -43,6 +46,7 @@ enum class WireType : std::uint8_t {
   WriteDone = 0x85,
   ReportIn = 0x86,
   Gone = 0x87,
+  Synced = 0x88,
 };
 
 struct WireMessage {
