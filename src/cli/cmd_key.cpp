@@ -112,13 +112,8 @@ void RunKeySet(const KeySetOptions& opt, CliContext& ctx) {
 
   ConfigSession session;
   if (!OpenAndLoad(ctx, session)) return;
-  // The keyboard's own factory map says which keys it has: an assignment to any
-  // other code would be stored and never sent. The built-in copy cannot stand in
-  // for it: it lacks keys the keyboard has (the G keys).
-  if (!session.link->FactoryKeyMapFromKeyboard()) {
-    return Fail(ctx, "could not read the keyboard's factory key map" + KeyboardSilence(*session.link) +
-                         "; nothing was changed");
-  }
+  // The keyboard's own factory map (OpenAndLoad made sure it was read) says which
+  // keys it has: an assignment to any other code would be stored and never sent.
   const KeyCode mapCode = key->IsGKey() ? static_cast<KeyCode>(kGKeyCodeBase + key->gKey) : key->code;
   if (!IsKeyOfKeyMap(session.link->FactoryKeyMap(), mapCode)) {
     return Fail(ctx, "'" + opt.key + "' is no key of this keyboard; nothing was changed", kExitUsage);

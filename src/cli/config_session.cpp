@@ -18,7 +18,7 @@ bool OpenKeyboardSession(CliContext& ctx, ConfigSession& session) {
   // Key maps are decoded and built relative to the keyboard's own factory key map,
   // which holds its G keys; the built-in copy a new process starts with does not,
   // so a run without the keyboard's map would write other codes into its pages.
-  if (session.events.Shown(kDefaultMatrixPromptKey)) {
+  if (!session.link->FactoryKeyMapFromKeyboard()) {
     Fail(ctx, "could not read the keyboard's factory key map" + KeyboardSilence(*session.link) +
                   "; the key maps cannot be read or written without it, nothing was changed");
     return false;

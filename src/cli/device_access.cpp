@@ -1,6 +1,5 @@
 #include "cli/device_access.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -16,11 +15,6 @@ namespace tarvolin::cli {
 void CliEvents::MessageBox(std::string_view key, const std::string& text) {
   // Without a language file the key says more than "#Error".
   std::cerr << "tarvolinctl: " << (text == kMissingText ? std::string(key) : text) << '\n';
-  shown_.emplace_back(key);
-}
-
-bool CliEvents::Shown(std::string_view key) const {
-  return std::find(shown_.begin(), shown_.end(), key) != shown_.end();
 }
 
 std::string DeviceResultText(int code) {

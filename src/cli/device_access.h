@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "cli/cli_context.h"
 #include "core/common/core_events.h"
@@ -18,11 +17,6 @@ namespace tarvolin::cli {
 class CliEvents : public CoreEvents {
  public:
   void MessageBox(std::string_view key, const std::string& text) override;
-  // Whether a message box with this key was shown in this run.
-  bool Shown(std::string_view key) const;
-
- private:
-  std::vector<std::string> shown_;
 };
 
 // A connected link for one command. A tarvolinctl run that talks to the keyboard
