@@ -16,7 +16,7 @@ namespace tarvolin::ui {
 
 namespace {
 
-const DialogSheets kSheets = {QStringLiteral("update_normal.jpg"), QStringLiteral("update_over.jpg"), {}};
+const DialogSheets kSheets = {QStringLiteral("update_normal.jpg"), QStringLiteral("update_over.jpg"), {}, {}};
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
