@@ -25,6 +25,8 @@ class DesktopSession {
   bool Ready() const { return ready_; }
   const std::string& Display() const { return display_; }
   const std::filesystem::path& Socket() const { return socket_; }
+  // What the last tarvolin started with StartTarvolin wrote on stderr.
+  std::string TarvolinErrors() const { return ReadFile(dir_.path() / "tarvolin.err"); }
 
   // Environment for programs on this desktop and keyboard.
   ChildOptions Environment() const;

@@ -27,8 +27,11 @@ class TarvolinWindow : public ::testing::Test {
     ASSERT_TRUE(desktop.Ready()) << "Xvfb or the virtual keyboard did not start";
   }
 
-  bool WaitMapped(const BackgroundChild& copy) {
-    return DesktopSession::WaitFor([&] { return !desktop.VisibleWindows(copy.Pid()).empty(); }, kWaitMs);
+  ::testing::AssertionResult WaitMapped(const BackgroundChild& copy) {
+    if (DesktopSession::WaitFor([&] { return !desktop.VisibleWindows(copy.Pid()).empty(); }, kWaitMs)) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "no window mapped; tarvolin's stderr:\n" << desktop.TarvolinErrors();
   }
   bool WaitUnmapped(const BackgroundChild& copy) {
     return DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy.Pid()).empty(); }, kWaitMs);
