@@ -17,15 +17,16 @@
 
 namespace {
 
-// One folder per fuzzing process, removed when it ends.
+// One folder per fuzzing process, removed when it ends. The name outlives every
+// static destructor, since the removal runs after them.
 const std::string& Folder() {
-  static const std::string folder = [] {
+  static const std::string* const folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "tarvolin-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     std::atexit([] { std::filesystem::remove_all(Folder()); });
-    return pattern;
+    return new std::string(pattern);
   }();
-  return folder;
+  return *folder;
 }
 
 }  // namespace

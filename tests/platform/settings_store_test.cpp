@@ -64,6 +64,7 @@ TEST(SettingsStore, KeyRoundTripsAndKnowsTypes) {
   EXPECT_EQ(key->QueryDword("Name"), std::nullopt);
   EXPECT_FALSE(key->SetString("Bad=Name", "x"));
   EXPECT_FALSE(key->SetString("Name", "two\nlines"));
+  EXPECT_FALSE(key->SetString("Name", std::string("nul\0inside", 10)));
   EXPECT_EQ(key->QueryString("name"), "  padded  ");
 }
 

@@ -80,6 +80,9 @@ bool SettingsKey::SetDword(std::string_view name, std::uint32_t value) const {
 }
 
 bool SettingsKey::SetString(std::string_view name, std::string_view value) const {
+  // A value is read back up to its first NUL: one holding a NUL could not be read
+  // as it was written (the INI writer refuses line breaks itself).
+  if (value.find('\0') != std::string_view::npos) return false;
   return WritePrivateProfileString(section_, name, EncodeStringValue(value), file_);
 }
 
