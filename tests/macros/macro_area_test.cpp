@@ -108,6 +108,12 @@ TEST_F(MacroAreaTest, DelaysBeyondTheFieldSaturateInsteadOfWrapping) {
   for (const auto& [delay, field] : cases) {
     const Image image = Encode({Macro(1, u"", {{delay, 0x01E, kMacroPress}})}, false);
     EXPECT_EQ(*GetU16LE(image, 22) & 0x0FFF, field) << delay;
+    // Read back, a field above 40000 ms (up to 40950) is the longest delay a
+    // macro may have, as the profile file holds it.
+    std::vector<MacroRecord> out;
+    ASSERT_EQ(DecodeMacroArea(image, out, 0), 1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].actions.at(0).delay, kMaxMacroDelay) << delay;
   }
 }
 

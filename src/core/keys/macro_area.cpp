@@ -141,7 +141,7 @@ bool DecodeBlock(Bytes area, std::size_t i, std::size_t count, const std::string
     const std::size_t at = actionsAt + kMacroAreaActionSize * a;
     const std::uint16_t w = *GetU16LE(area, at);
     const KeyMapEntry entry{static_cast<std::uint8_t>((w >> kKindShift) & kKindMask), area[at + 2], area[at + 3]};
-    m.actions.push_back({static_cast<std::uint32_t>((w & kDelayMask) * kMacroDelayStep), KeyCodeOfKeyMapEntry(entry),
+    m.actions.push_back({std::min<std::uint32_t>((w & kDelayMask) * kMacroDelayStep, kMaxMacroDelay), KeyCodeOfKeyMapEntry(entry),
                          (w & kPressBit) != 0 ? kMacroPress : kMacroRelease});
   }
   for (std::size_t c = 0; c < *nameLength; ++c) m.name.push_back(static_cast<char16_t>(*GetU16LE(area, nameAt + 2 * c)));
