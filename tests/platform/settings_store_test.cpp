@@ -65,6 +65,7 @@ TEST(SettingsStore, KeyRoundTripsAndKnowsTypes) {
   EXPECT_FALSE(key->SetString("Bad=Name", "x"));
   EXPECT_FALSE(key->SetString("Name", "two\nlines"));
   EXPECT_FALSE(key->SetString("Name", std::string("nul\0inside", 10)));
+  EXPECT_FALSE(key->SetString("Name", "PR\xbb\xb9"));  // not UTF-8
   EXPECT_EQ(key->QueryString("name"), "  padded  ");
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "core/platform/atomic_file.h"
+#include "core/platform/utf16_text.h"
 #include "core/platform/ini_text.h"
 #include "core/platform/private_profile.h"
 
@@ -83,6 +84,8 @@ bool SettingsKey::SetString(std::string_view name, std::string_view value) const
   // A value is read back up to its first NUL: one holding a NUL could not be read
   // as it was written (the INI writer refuses line breaks itself).
   if (value.find('\0') != std::string_view::npos) return false;
+  // Nor could bytes that are not UTF-8 text: a settings file may be UTF-16.
+  if (Utf8OfUtf16(Utf16OfUtf8(value)) != value) return false;
   return WritePrivateProfileString(section_, name, EncodeStringValue(value), file_);
 }
 
