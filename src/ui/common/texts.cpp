@@ -5,11 +5,11 @@
 namespace tarvolin::ui {
 
 QString LangText(std::string_view key, int languageIndex) {
-  return QString::fromStdString(LoadLangText(key, languageIndex));
+  return Q(LoadLangText(key, languageIndex));
 }
 
 QString LightText(std::string_view key, int languageIndex) {
-  return QString::fromStdString(LoadLightText(key, languageIndex));
+  return Q(LoadLightText(key, languageIndex));
 }
 
 }  // namespace tarvolin::ui

@@ -14,6 +14,7 @@
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
 #include "widgets/skin_layout.h"
 #include "widgets/skin_style.h"
 
@@ -34,8 +35,6 @@ constexpr int kColumnWidths[] = {60, 120, 230};
 constexpr const char* kProfileValueFormat = "%s%02d";
 constexpr const char* kProfileValuePrefix = "PROFILE";
 constexpr const char* kConfigExtension = ".tvl";
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 std::string ProfileValueName(int number) {
   char name[32];

@@ -10,6 +10,7 @@
 #include "core/lang/language.h"
 #include "core/platform/process_launch.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
 #include "widgets/skin_layout.h"
 
 namespace tarvolin::ui {
@@ -17,8 +18,6 @@ namespace tarvolin::ui {
 namespace {
 
 const DialogSheets kSheets = {QStringLiteral("update_normal.jpg"), QStringLiteral("update_over.jpg"), {}, {}};
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The updater may be run by us: a regular file (or a link to one) with execute
 // permission for this user.

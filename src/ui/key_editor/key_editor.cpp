@@ -20,6 +20,7 @@
 #include "core/lang/safe_format.h"
 #include "ui/key_editor/editor_placement.h"
 #include "ui/key_editor/key_input_filter.h"
+#include "ui/key_editor/mouse_functions.h"
 #include "ui/key_editor/on_screen_keyboard.h"
 #include "widgets/png_button.h"
 
@@ -28,15 +29,6 @@ namespace tarvolin {
 KeyEditor* KeyEditor::open_ = nullptr;
 
 namespace {
-
-// Targets of the mouse functions, in the order of the mouse list.
-constexpr std::array<KeyCode, 5> kMouseTargets = {0x171, 0x172, 0x173, 0x161, 0x162};
-
-int MouseTargetIndex(std::uint32_t value) {
-  for (std::size_t i = 0; i < kMouseTargets.size(); ++i)
-    if (kMouseTargets[i] == value) return static_cast<int>(i);
-  return -1;
-}
 
 // Controls of each tab, by id (labels included).
 const std::vector<int>& TabControls(int tab) {
@@ -166,7 +158,7 @@ void KeyEditor::LoadTarget() {
 
   SetMouseOption(false);
   if (kind_ == kAssignSingleKey) {
-    const int mouse = MouseTargetIndex(value_);
+    const int mouse = MouseFunctionIndex(value_);
     if (mouse >= 0) {
       SetMouseOption(true);
       mouseList_->setCurrentIndex(mouse);

@@ -10,16 +10,11 @@
 #include "core/keys/key_lists.h"
 #include "ui/key_editor/key_editor.h"
 #include "ui/key_editor/key_input_filter.h"
+#include "ui/key_editor/mouse_functions.h"
 #include "ui/key_editor/on_screen_keyboard.h"
 #include "widgets/png_button.h"
 
 namespace tarvolin {
-
-namespace {
-
-constexpr KeyCode kMouseTargets[] = {0x171, 0x172, 0x173, 0x161, 0x162};
-
-}  // namespace
 
 void KeyEditor::ConnectControls() {
   using namespace editor_id;
@@ -110,7 +105,7 @@ void KeyEditor::ApplyEdits() {
   edit.type = kind_;
   switch (kind_) {
     case kAssignSingleKey:
-      edit.value = mouse_ ? kMouseTargets[std::max(0, mouseList_->currentIndex())] : captured_;
+      edit.value = mouse_ ? kMouseFunctions[static_cast<std::size_t>(std::max(0, mouseList_->currentIndex()))].key : captured_;
       break;
     case kAssignPlayMacro:
       if (selectedMacro_ >= 0) edit.value = macros_[static_cast<std::size_t>(selectedMacro_)].id;

@@ -11,6 +11,7 @@
 #include "core/lang/language.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/key_editor/key_editor.h"
+#include "ui/key_editor/mouse_functions.h"
 #include "ui/key_editor/on_screen_keyboard.h"
 #include "widgets/color_static.h"
 #include "widgets/png_button.h"
@@ -29,10 +30,6 @@ constexpr const char* kSheetDisabled = "Composite_disable.jpg";
 constexpr const char* kSheetSelected = "Composite_select.jpg";
 
 const QColor kStaticTextColour(0xE4, 0xE4, 0xE4);
-
-// Mouse functions of the single-key tab, in list order.
-constexpr const char* kMouseTexts[] = {"IDS_KEYBOARD_MOU_LEFT", "IDS_KEYBOARD_MOU_RIGHT", "IDS_KEYBOARD_MOU_MIDDLE",
-                                       "IDS_KEYBOARD_ROLL_UP", "IDS_KEYBOARD_ROLL_DOWN"};
 
 }  // namespace
 
@@ -181,7 +178,7 @@ void KeyEditor::FillFixedLists() {
     box->setCurrentIndex(std::min(at, static_cast<int>(items.size()) - 1));
   };
   QStringList mouse, media, functions;
-  for (const char* key : kMouseTexts) mouse << Text(key);
+  for (const MouseFunction& f : kMouseFunctions) mouse << Text(f.textKey);
   for (const MediaKey& m : MediaKeyList()) media << QString::fromStdString(KeyName(m.code, language_));
   for (std::size_t i = 0; i < kFunctionKeyCount; ++i) functions << QString::fromStdString(FunctionKeyName(i, language_));
   refill(mouseList_, mouse);
