@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/app/app_settings.h"
+#include "core/device/protocol.h"
 #include "core/document/document_file.h"
 #include "core/document/profile_menu.h"
 #include "core/document/profile_path.h"
@@ -33,7 +35,10 @@ constexpr int kColumnWidths[] = {60, 120, 230};
 // Settings values of the list: PROFILE00 the row count, PROFILE01.. the rows.
 constexpr const char* kProfileValueFormat = "%s%02d";
 constexpr const char* kProfileValuePrefix = "PROFILE";
-constexpr const char* kConfigExtension = ".tvl";
+
+// The listed file's whole path, kept with its row: title and folder alone cannot
+// give back a name with another extension, or none.
+constexpr int kPathRole = Qt::UserRole;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -74,10 +79,10 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   connect(delete_, &QAbstractButton::clicked, this, &ProfileDialog::DeleteRow);
   connect(apply_, &QAbstractButton::clicked, this, &ProfileDialog::Apply);
   connect(ok_, &QAbstractButton::clicked, this, [this] {
-    Apply();
-    accept();
+    if (Apply()) accept();
   });
   connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
+  SetPending(false);
 }
 
 void ProfileDialog::Open() {
@@ -129,10 +134,26 @@ void ProfileDialog::AppendRow(const QString& path) {
   filling_ = true;
   auto* row = new QTreeWidgetItem(list_);
   row->setText(kColumnName, file.completeBaseName());
+  row->setData(kColumnName, kPathRole, path);
   row->setText(kColumnFolder, file.absolutePath() + '/');
   row->setToolTip(kColumnFolder, file.absolutePath() + '/');
-  row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-  row->setCheckState(kColumnActive, Qt::Unchecked);
+  filling_ = false;
+  ShowTickBoxes();
+}
+
+// Row r stands for hardware profile r: only the first three rows carry a box.
+void ProfileDialog::ShowTickBoxes() {
+  filling_ = true;
+  for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* row = list_->topLevelItem(r);
+    if (r < kHardwareProfileCount) {
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      if (!row->data(kColumnActive, Qt::CheckStateRole).isValid()) row->setCheckState(kColumnActive, Qt::Unchecked);
+    } else {
+      row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+      row->setData(kColumnActive, Qt::CheckStateRole, QVariant());
+    }
+  }
   filling_ = false;
 }
 
@@ -145,17 +166,25 @@ void ProfileDialog::Select(int index) {
 }
 
 int ProfileDialog::TickedRow() const {
-  for (int r = 0; r < list_->topLevelItemCount(); ++r)
+  const int rows = std::min(list_->topLevelItemCount(), kHardwareProfileCount);
+  for (int r = 0; r < rows; ++r)
     if (list_->topLevelItem(r)->checkState(kColumnActive) == Qt::Checked) return r;
   return -1;
 }
 
-bool ProfileDialog::HasPendingChanges() const { return apply_->isEnabled(); }
+bool ProfileDialog::HasPendingChanges() const { return pending_; }
 
-void ProfileDialog::SetPending(bool pending) { apply_->setEnabled(pending); }
+void ProfileDialog::SetPending(bool pending) {
+  pending_ = pending;
+  apply_->setEnabled(pending);
+}
 
 void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
   if (filling_ || column != kColumnActive) return;
+  if (list_->indexOfTopLevelItem(item) >= kHardwareProfileCount) {
+    ShowTickBoxes();  // no profile behind the row: the tick goes again
+    return;
+  }
   // One tick at most: ticking a row clears every other.
   if (item->checkState(kColumnActive) == Qt::Checked) {
     filling_ = true;
@@ -198,33 +227,46 @@ void ProfileDialog::LoadFile() {
 }
 
 void ProfileDialog::DeleteRow() {
-  int first = -1;
-  for (QTreeWidgetItem* item : list_->selectedItems()) {
-    const int r = list_->indexOfTopLevelItem(item);
-    if (first < 0 || r < first) first = r;
-  }
-  if (first < 0) return;
-  delete list_->takeTopLevelItem(first);
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  if (selected.isEmpty()) return;
+  for (QTreeWidgetItem* item : selected) delete item;
+  // Rows moved up into the profiles' places get their box.
+  ShowTickBoxes();
   SetPending(true);
 }
 
-void ProfileDialog::Apply() {
+void ProfileDialog::Say(std::string_view key) {
+  context_.events.MessageBox(key, LoadLangText(key, context_.languageIndex()));
+}
+
+bool ProfileDialog::StoreList() const {
+  const auto store =
+      SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini", kProfilesSection);
+  if (!store) return false;
   const int rows = list_->topLevelItemCount();
-  if (auto store = SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini",
-                                             kProfilesSection)) {
-    for (int r = 0; r < rows; ++r) {
-      const QTreeWidgetItem* row = list_->topLevelItem(r);
-      const QString path = row->text(kColumnFolder) + row->text(kColumnName) + kConfigExtension;
-      store->SetString(ProfileValueName(r + 1), path.toStdString());
-    }
-    store->SetString(ProfileValueName(0), std::to_string(rows));
+  for (int r = 0; r < rows; ++r) {
+    const QString path = list_->topLevelItem(r)->data(kColumnName, kPathRole).toString();
+    if (!store->SetString(ProfileValueName(r + 1), path.toStdString())) return false;
+  }
+  return store->SetString(ProfileValueName(0), std::to_string(rows));
+}
+
+bool ProfileDialog::Apply() {
+  // What could not be done is said, and Apply stays lit for another try.
+  if (!StoreList()) {
+    Say("PROFILE_DLG_SAVE_FAILED");
+    return false;
   }
   const int ticked = TickedRow();
-  if (ticked >= 0) SetActiveProfile(context_.link, ticked);
+  if (ticked >= 0 && SetActiveProfile(context_.link, ticked) != DEV_OK) {
+    Say("PROFILE_DLG_SWITCH_FAILED");
+    return false;
+  }
   ReloadFromKeyboard(context_.link, context_.host, false);
   BuildProfileMenu(context_.link, context_.host);
   SetPending(false);
   context_.host.DisableApply();
+  return true;
 }
 
 bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {

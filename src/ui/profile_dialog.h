@@ -53,13 +53,15 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   bool IsOpen() const override { return openCount_ > 0; }
   // Closes it as Cancel does when it is open (keyboard gone, exit). Never refuses.
   bool CloseIfOpen(CloseMode mode) override;
-  // The pending flag: the dialog's Apply button is enabled.
+  // The pending flag: the dialog's Apply button is enabled (never before opening).
   bool HasPendingChanges() const override;
   // The keyboard switched to `index` while the dialog is open: tick that row only
   // and disable Apply.
   void Select(int index) override;
-  // The Apply command (1012).
-  void Apply();
+  // The Apply command (1012): stores the list, switches the keyboard to the
+  // ticked row's profile and reloads. False, said to the user, when the list could
+  // not be stored or the keyboard did not switch.
+  bool Apply();
 
   QTreeWidget& List() { return *list_; }
   int TickedRow() const;  // -1 when none
@@ -73,6 +75,9 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   void LoadTexts(int languageIndex);
   void FillRows();
   void AppendRow(const QString& path);
+  void ShowTickBoxes();
+  bool StoreList() const;
+  void Say(std::string_view key);
   void SetPending(bool pending);
   void RowChanged(QTreeWidgetItem* item, int column);
   void AddFile();
@@ -89,6 +94,7 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   CPngButton* apply_ = nullptr;
   int openCount_ = 0;
   bool filling_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace tarvolin::ui

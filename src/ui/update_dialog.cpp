@@ -121,7 +121,8 @@ void UpdateDialog::Update() {
     reject();
     return;
   }
-  Say("UPDATE_CANNOT_RUN");
+  // The keyboard now waits in its boot loader for an updater that never came.
+  Say("UPDATE_BOOT_NO_UPDATER");
 }
 
 void UpdateDialog::CancelUpdate() {
