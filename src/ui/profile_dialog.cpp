@@ -16,6 +16,7 @@
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "ui/control_ids.h"
+#include "ui/texts.h"
 #include "widgets/skin_layout.h"
 #include "widgets/skin_style.h"
 
@@ -40,8 +41,6 @@ constexpr const char* kProfileValuePrefix = "PROFILE";
 // give back a name with another extension, or none.
 constexpr int kPathRole = Qt::UserRole;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
 std::string ProfileValueName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, kProfileValueFormat, kProfileValuePrefix, number);
@@ -51,10 +50,9 @@ std::string ProfileValueName(int number) {
 }  // namespace
 
 ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
-    : CBaseDialog(QString::fromStdString(context.paths.profileSkinFile),
-                  QString::fromStdString(context.paths.skinsFolder), parent),
+    : SkinnedDialog(context.paths.profileSkinFile, context.paths.skinsFolder, context.events, context.languageIndex,
+                    parent),
       context_(std::move(context)) {
-  setModal(true);
   list_ = new QTreeWidget(this);
   SetControlId(list_, kIdProfileList);
   list_->setStyleSheet(SkinControlStyleSheet());
@@ -91,10 +89,9 @@ void ProfileDialog::Open() {
 }
 
 void ProfileDialog::Initialise() {
-  ++openCount_;
-  LoadSkin();
+  BeginOpening();
   LayoutControls();
-  LoadTexts(context_.languageIndex());
+  LoadTexts(Language());
   FillRows();
 }
 
@@ -111,20 +108,20 @@ void ProfileDialog::LayoutControls() {
 
 void ProfileDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
-  setWindowTitle(Q(LoadLangText("PROFILE_DLG_TITLE", l)));
-  list_->setHeaderLabels({Q(LoadLangText("PROFILE_DLG_ACTIVE", l)), Q(LoadLangText("PROFILE_DLG_NAME", l)),
-                          Q(LoadLangText("PROFILE_DLG_PATH", l))});
-  load_->SetCaption(Q(LoadLangText("PROFILE_DLG_LOAD", l)));
-  add_->SetCaption(Q(LoadLangText("PROFILE_DLG_ADD", l)));
-  delete_->SetCaption(Q(LoadLangText("PROFILE_DLG_DELETE", l)));
-  ok_->SetCaption(Q(LoadLangText("PROFILE_DLG_OK", l)));
-  cancel_->SetCaption(Q(LoadLangText("PROFILE_DLG_CANCEL", l)));
-  apply_->SetCaption(Q(LoadLangText("PROFILE_DLG_APPLY", l)));
+  setWindowTitle(LangText("PROFILE_DLG_TITLE", l));
+  list_->setHeaderLabels(
+      {LangText("PROFILE_DLG_ACTIVE", l), LangText("PROFILE_DLG_NAME", l), LangText("PROFILE_DLG_PATH", l)});
+  load_->SetCaption(LangText("PROFILE_DLG_LOAD", l));
+  add_->SetCaption(LangText("PROFILE_DLG_ADD", l));
+  delete_->SetCaption(LangText("PROFILE_DLG_DELETE", l));
+  ok_->SetCaption(LangText("PROFILE_DLG_OK", l));
+  cancel_->SetCaption(LangText("PROFILE_DLG_CANCEL", l));
+  apply_->SetCaption(LangText("PROFILE_DLG_APPLY", l));
 }
 
 void ProfileDialog::FillRows() {
   list_->clear();
-  const QString profileFile = Q(ProfilePath());
+  const QString profileFile = QString::fromStdString(ProfilePath());
   for (int i = 0; i < kHardwareProfileCount; ++i) AppendRow(profileFile);
   Select(GetActiveProfile(context_.link));
 }
@@ -200,14 +197,14 @@ void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
 void ProfileDialog::AddFile() {
   FileQuestion question;
   question.startPath =
-      Q(context_.paths.dataFolder) + Q(LoadLangText("PROFILE_NEW", context_.languageIndex()));
+      QString::fromStdString(context_.paths.dataFolder) + LangText("PROFILE_NEW", Language());
   question.filter = kConfigFileFilter;
   question.defaultSuffix = QStringLiteral("tvl");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;
   // A row for a file that could not be written would name nothing.
   if (NewDocument(path->toStdString()) != 1) {
-    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", context_.languageIndex()),
+    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", Language()),
                                               path->toStdString());
     context_.events.MessageBox("PROFILE_DLG_ADD_FAILED", text);
     return;
@@ -218,7 +215,7 @@ void ProfileDialog::AddFile() {
 
 void ProfileDialog::LoadFile() {
   FileQuestion question;
-  question.startPath = Q(context_.paths.dataFolder);
+  question.startPath = QString::fromStdString(context_.paths.dataFolder);
   question.filter = kConfigFileFilter;
   const auto path = context_.files.OpenFile(this, question);
   if (!path) return;
@@ -233,10 +230,6 @@ void ProfileDialog::DeleteRow() {
   // Rows moved up into the profiles' places get their box.
   ShowTickBoxes();
   SetPending(true);
-}
-
-void ProfileDialog::Say(std::string_view key) {
-  context_.events.MessageBox(key, LoadLangText(key, context_.languageIndex()));
 }
 
 bool ProfileDialog::StoreList() const {
@@ -270,22 +263,21 @@ bool ProfileDialog::Apply() {
 }
 
 bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {
-  if (IsOpen()) reject();
+  CloseAsCancel();
   return true;
 }
 
 void ProfileDialog::done(int result) {
-  if (openCount_ > 0) --openCount_;
   SetPending(false);
-  CBaseDialog::done(result);
+  SkinnedDialog::done(result);
 }
 
 void ProfileDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1 && context_.openHelp) {
-    context_.openHelp(context_.languageIndex());
+    context_.openHelp(Language());
     return;
   }
-  CBaseDialog::keyPressEvent(event);
+  SkinnedDialog::keyPressEvent(event);
 }
 
 }  // namespace tarvolin::ui

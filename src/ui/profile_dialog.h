@@ -18,7 +18,7 @@
 #include "ui/dialog_buttons.h"
 #include "ui/file_chooser.h"
 #include "ui/sub_dialogs.h"
-#include "widgets/base_dialog.h"
+#include "ui/skinned_dialog.h"
 
 namespace tarvolin::ui {
 
@@ -40,7 +40,7 @@ struct ProfileDialogContext {
   std::function<void(int)> openHelp;     // the help key; may be empty
 };
 
-class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
+class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   Q_OBJECT
 
  public:
@@ -50,7 +50,7 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   void Open() override;
   // Skin, layout, texts, the three rows; counts as opened.
   void Initialise();
-  bool IsOpen() const override { return openCount_ > 0; }
+  bool IsOpen() const override { return Opened(); }
   // Closes it as Cancel does when it is open (keyboard gone, exit). Never refuses.
   bool CloseIfOpen(CloseMode mode) override;
   // The pending flag: the dialog's Apply button is enabled (never before opening).
@@ -77,7 +77,6 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   void AppendRow(const QString& path);
   void ShowTickBoxes();
   bool StoreList() const;
-  void Say(std::string_view key);
   void SetPending(bool pending);
   void RowChanged(QTreeWidgetItem* item, int column);
   void AddFile();
@@ -92,7 +91,6 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   CPngButton* ok_ = nullptr;
   CPngButton* cancel_ = nullptr;
   CPngButton* apply_ = nullptr;
-  int openCount_ = 0;
   bool filling_ = false;
   bool pending_ = false;
 };

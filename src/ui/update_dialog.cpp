@@ -10,6 +10,7 @@
 #include "core/lang/language.h"
 #include "core/platform/process_launch.h"
 #include "ui/control_ids.h"
+#include "ui/texts.h"
 #include "widgets/skin_layout.h"
 
 namespace tarvolin::ui {
@@ -17,8 +18,6 @@ namespace tarvolin::ui {
 namespace {
 
 const DialogSheets kSheets = {QStringLiteral("update_normal.jpg"), QStringLiteral("update_over.jpg"), {}, {}};
-
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The updater may be run by us: a regular file (or a link to one) with execute
 // permission for this user.
@@ -30,10 +29,9 @@ bool Runnable(const QString& path) {
 }  // namespace
 
 UpdateDialog::UpdateDialog(UpdateDialogContext context, QWidget* parent)
-    : CBaseDialog(QString::fromStdString(context.paths.updateSkinFile),
-                  QString::fromStdString(context.paths.skinsFolder), parent),
+    : SkinnedDialog(context.paths.updateSkinFile, context.paths.skinsFolder, context.events, context.languageIndex,
+                    parent),
       context_(std::move(context)) {
-  setModal(true);
   path_ = new QLabel(this);
   SetControlId(path_, kIdUpdatePath);
   path_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
@@ -55,10 +53,9 @@ void UpdateDialog::Open() {
 }
 
 void UpdateDialog::Initialise() {
-  open_ = true;
-  LoadSkin();
+  BeginOpening();
   LayoutControls();
-  LoadTexts(context_.languageIndex());
+  LoadTexts(Language());
   ShowUpdater(updater_);
 }
 
@@ -72,11 +69,11 @@ void UpdateDialog::LayoutControls() {
 
 void UpdateDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
-  setWindowTitle(Q(LoadLangText("UPDATE_DLG_TITLE", l)));
-  update_->SetCaption(Q(LoadLangText("UPDATE_DLG_UPDATE", l)));
-  cancel_->SetCaption(Q(LoadLangText("UPDATE_DLG_CANCEL", l)));
-  choose_->SetCaption(Q(LoadLangText("UPDATE_DLG_OPEN", l)));
-  backup_->SetCaption(Q(LoadLangText("UPDATE_DLG_BACKUP", l)));
+  setWindowTitle(LangText("UPDATE_DLG_TITLE", l));
+  update_->SetCaption(LangText("UPDATE_DLG_UPDATE", l));
+  cancel_->SetCaption(LangText("UPDATE_DLG_CANCEL", l));
+  choose_->SetCaption(LangText("UPDATE_DLG_OPEN", l));
+  backup_->SetCaption(LangText("UPDATE_DLG_BACKUP", l));
 }
 
 void UpdateDialog::ShowUpdater(QString path) {
@@ -86,13 +83,9 @@ void UpdateDialog::ShowUpdater(QString path) {
   path_->setToolTip(updater_);
 }
 
-void UpdateDialog::Say(std::string_view key) {
-  context_.events.MessageBox(key, LoadLangText(key, context_.languageIndex()));
-}
-
 void UpdateDialog::ChooseUpdater() {
   FileQuestion question;
-  question.startPath = Q(context_.paths.packageFolder);
+  question.startPath = QString::fromStdString(context_.paths.packageFolder);
   question.executablesOnly = true;
   ShowUpdater(context_.files.OpenFile(this, question).value_or(QString()));
 }
@@ -141,13 +134,8 @@ void UpdateDialog::Backup() {
 }
 
 bool UpdateDialog::CloseIfOpen(CloseMode /*mode*/) {
-  if (open_) reject();
+  CloseAsCancel();
   return true;
-}
-
-void UpdateDialog::done(int result) {
-  open_ = false;
-  CBaseDialog::done(result);
 }
 
 }  // namespace tarvolin::ui
