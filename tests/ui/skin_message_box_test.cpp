@@ -116,6 +116,18 @@ TEST_F(SkinMessageBoxTest, ItsFaceIsTheDarkSkinPicture) {
   box.accept();
 }
 
+TEST_F(SkinMessageBoxTest, ALongPathInTheTextWrapsInsideTheBox) {
+  const QString path = "/home/someone/" + QString("very-long-folder-name/").repeated(6) + "backup.tvl";
+  SkinMessageBox box(Kind::kMessage, "The file \"" + path + "\" is not a valid configuration file.", 0);
+  Show(box);
+  auto* text = FindControl<QLabel>(&box, kIdMessageText);
+  EXPECT_LE(text->minimumSizeHint().width(), text->width());
+  EXPECT_LE(text->heightForWidth(text->width()), text->height());
+  // Screen readers get the text as written.
+  EXPECT_TRUE(text->accessibleName().contains(path));
+  box.accept();
+}
+
 TEST_F(SkinMessageBoxTest, TheProgramsQuestionsAndMessagesAreShownInIt) {
   // The prompts every window uses, with nothing installed in their place.
   InstallPrompts(nullptr);
