@@ -10,7 +10,7 @@
 
 #include "core/keys/macro_record.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 // nullopt with a message in `error` for text that is no action list, a delay above
 // 40000 ms ("MACRO_ACTION_ERR_DELAY_MAX") or more than 2000 actions.
@@ -24,4 +24,4 @@ std::vector<std::uint16_t> KeysLeftDown(const std::vector<MacroAction>& actions)
 // One action in the same form, with the key by name where the name reads back.
 std::string FormatMacroAction(const MacroAction& action);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

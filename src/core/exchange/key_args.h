@@ -8,7 +8,7 @@
 
 #include "core/keys/key_code.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 struct KeyArgument {
   KeyCode code = kNoKey;  // the key; kNoKey for a G key
@@ -24,4 +24,4 @@ std::optional<KeyArgument> ParseKeyArgument(std::string_view text, std::string& 
 // The same without G keys, for places that need a key code (a single-key target).
 std::optional<KeyCode> ParseKeyCodeArgument(std::string_view text, std::string& error);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

@@ -10,7 +10,7 @@
 #include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 inline constexpr const char* kKeyActionHelp =
     "default, disabled, key:KEY, mouse:left|right|middle|wheel-up|wheel-down, "
@@ -20,4 +20,4 @@ inline constexpr const char* kKeyActionHelp =
 // macro). nullopt with a message in `error` when the text is no action.
 std::optional<KeyAssignmentEdit> ParseKeyAction(std::string_view text, std::string& error);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin
