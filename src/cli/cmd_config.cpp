@@ -83,22 +83,19 @@ void RunImportProfile(const std::string& file, int profile, int from, CliContext
 
 void RunImport(const std::string& file, CliContext& ctx) {
   if (!CheckInputFile(ctx, file)) return;
-  // A JSON file is read into its file form first; every fault is named by its
-  // place before the keyboard is touched.
-  std::optional<TemporaryConfigFile> converted;
-  if (IsJsonPath(file)) {
-    const auto bytes = ReadConfigFileForCommand(ctx, file);
-    if (!bytes) return;
-    converted.emplace(*bytes);
-    if (!converted->Written()) return Fail(ctx, "cannot write a temporary file for " + file + "; nothing was changed");
-  }
-  const std::string& source = converted ? converted->Path() : file;
   ConfigSession session;
-  // A bad file is refused before the keyboard is touched.
-  if (CheckDocumentFile(source, session.events) != kDocCheckOk) {
+  // A bad file is refused before the keyboard is touched; a JSON file names the
+  // place of its fault.
+  if (!IsJsonPath(file) && CheckDocumentFile(file, session.events) != kDocCheckOk) {
     session.events.MessageBox("MAIN_PROMPT_INPORT", LoadLangText("MAIN_PROMPT_INPORT", GetLanguageIndex()));
     return Fail(ctx, "not a valid configuration file: " + file);
   }
+  // The file is taken whole before the backup below is made: that backup may
+  // push the oldest one out, and the file being imported may be that one.
+  const auto bytes = ReadConfigFileForCommand(ctx, file);
+  if (!bytes) return;
+  const TemporaryConfigFile copy(*bytes);
+  if (!copy.Written()) return Fail(ctx, "cannot write a temporary copy of " + file + "; nothing was changed");
   // The file replaces everything, so the keyboard's contents are not needed:
   // import is what repairs a keyboard whose macro area no longer decodes. They
   // are kept as a backup when they can be read.
@@ -108,7 +105,7 @@ void RunImport(const std::string& file, CliContext& ctx) {
   } else {
     std::cerr << "warning: the keyboard's current configuration could not be read or kept; importing without a backup\n";
   }
-  switch (ImportConfigFile(*session.link, session.events, session.host, source)) {
+  switch (ImportConfigFile(*session.link, session.events, session.host, copy.Path())) {
     case kImportOk:
       std::cout << "imported " << file << " into all three hardware profiles\n";
       return;

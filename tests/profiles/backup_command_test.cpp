@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/document/document_file.h"
 #include "core/keys/key_code.h"
 #include "ctl_fixture.h"
 
@@ -89,6 +91,42 @@ TEST_F(BackupCommandTest, ABadBackupWritesNothingAndKindsAreNotMixed) {
   EXPECT_NE(r.err.find("backup of the whole keyboard, not a profile file; 'tarvolinctl restore"), std::string::npos)
       << r.err;
   EXPECT_FALSE(TraceHasOutput());
+}
+
+// Backups of earlier versions (key maps and macros, .tvl) still import, count
+// among the kept ones, and the oldest imports even when the import's own backup
+// pushes it out of the folder.
+TEST_F(BackupCommandTest, OlderTvlBackupsImportAndAgeOut) {
+  ASSERT_EQ(NewDocument(Path("empty.tvl")), 1);
+  ASSERT_EQ(Ctl("key set A key:B").exit, 0);
+  ChildResult r = Ctl("import " + Quote(Path("empty.tvl")));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string lead = "previous configuration in ";
+  const auto at = r.out.find(lead);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  const std::filesystem::path folder =
+      std::filesystem::path(r.out.substr(at + lead.size(), r.out.find('\n', at) - at - lead.size())).parent_path();
+  auto backups = [&folder] {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (entry.path().filename().string().find(".backup-") != std::string::npos) found.push_back(entry.path());
+    }
+    return found;
+  };
+  for (const auto& b : backups()) std::filesystem::remove(b);  // other tests' backups share the folder
+
+  const std::filesystem::path old = folder / "$Profile0.backup-20000101-000000-000.tvl";
+  ASSERT_EQ(Ctl("key set A key:B").exit, 0);
+  ASSERT_EQ(Ctl("read-back " + Quote(old.string())).exit, 0);
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(Ctl("import " + Quote(Path("empty.tvl"))).exit, 0);
+  ASSERT_EQ(backups().size(), 5u);
+  ASSERT_TRUE(std::filesystem::exists(old));
+
+  r = Ctl("import " + Quote(old.string()));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(At(ReadBack(), 0, KeyRowOf(0x01E)).value, 0x030u);
+  EXPECT_FALSE(std::filesystem::exists(old));  // the oldest of six
+  EXPECT_EQ(backups().size(), 5u);
 }
 
 }  // namespace
