@@ -179,6 +179,7 @@ TEST(ProfileJson, RefusalsNameTheirPlace) {
       {"\"G identifiers\": false", "\"G identifiers\": 0", "profiles[1].G identifiers: true or false"},
       {"\"format\"", "\"formats\"", "format: missing"},
       {"{", "[", "not JSON"},
+      {"\"A\": \"key:B\"", "\"A\": \"key:B\", \"A\": \"key:C\"", "\"A\": given twice in one object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace tarvolin {
 
@@ -70,13 +72,29 @@ int CheckJsonFields(const Json& object, std::string_view place, std::initializer
 }
 
 int ParseJsonText(std::string_view text, Json& out, std::string& error) {
+  // A name given twice in one object would silently lose one of its lines.
+  std::vector<std::set<std::string>> names;
+  std::string twice;
+  const Json::parser_callback_t seen = [&names, &twice](int, Json::parse_event_t event, Json& parsed) {
+    if (event == Json::parse_event_t::object_start) names.emplace_back();
+    if (event == Json::parse_event_t::object_end && !names.empty()) names.pop_back();
+    if (event == Json::parse_event_t::key && !names.empty() && !names.back().insert(parsed.get<std::string>()).second &&
+        twice.empty()) {
+      twice = parsed.get<std::string>();
+    }
+    return true;
+  };
   try {
-    out = Json::parse(text.begin(), text.end());
-    return kJsonOk;
+    out = Json::parse(text.begin(), text.end(), seen);
   } catch (const Json::exception& e) {
     error = fmt::format("not JSON: {}", e.what());
     return kJsonBad;
   }
+  if (!twice.empty()) {
+    error = fmt::format("\"{}\": given twice in one object", twice);
+    return kJsonBad;
+  }
+  return kJsonOk;
 }
 
 bool DumpJsonText(const Json& value, std::string& out) {
