@@ -1,5 +1,6 @@
 #pragma once
-// The ACTION argument of 'tarvolinctl key set': what a key does.
+// What a key does, in words: the ACTION of 'tarvolinctl key set' and the value
+// of a key in a JSON profile file.
 //
 //   default | disabled | key:KEY | mouse:left|right|middle|wheel-up|wheel-down |
 //   media:NAME-or-INDEX | function:1..11 | macro:ID

@@ -1,6 +1,7 @@
 #pragma once
-// Key arguments of tarvolinctl commands: a key-table English name as `keys`
-// prints it (any letter case), a key code written 0x..., or G1..G9.
+// Keys named in text, on the command line and in JSON profile files: a key-table
+// English name as `tarvolinctl keys` prints it (any letter case), a key code
+// written 0x..., or G1..G9.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
 #pragma once
-// Macro actions on the command line: "KEY:down:DELAY,KEY:up:DELAY,..." where KEY
+// Macro actions in words, on the command line and (one at a time) in JSON
+// profile files: "KEY:down:DELAY,KEY:up:DELAY,..." where KEY
 // is a key name as 'tarvolinctl keys' lists it or a key code (keys whose name
 // holds ',' or ':' are given by code), the state is down or up, and DELAY the
 // milliseconds before the action (0..40000, rounded down to a multiple of 10).
