@@ -81,5 +81,33 @@ TEST_F(JsonCommandTest, ConvertBothWaysIsByteForByteAndCheckShowReadJson) {
   EXPECT_EQ(r.out, Ctl("doc show " + Quote(tvl)).out.replace(0, tvl.size(), json));
 }
 
+std::size_t CountOf(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+TEST_F(JsonCommandTest, DocSheetDrawsSvgAndPdfWithOnePagePerProfile) {
+  ASSERT_EQ(Ctl("key set --profile 1 A key:B").exit, 0);
+  const std::string json = (dir / "keyboard.json").string();
+  ASSERT_EQ(Ctl("export " + Quote(json)).exit, 0);
+
+  ChildResult r = Ctl("doc sheet " + Quote(json) + " " + Quote((dir / "sheet.svg").string()));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string svg = ReadFile(dir / "sheet.svg");
+  EXPECT_EQ(CountOf(svg, "<g class=\"page\""), 3u);
+  EXPECT_EQ(CountOf(svg, "<svg class=\"key assigned\""), 1u);
+
+  r = Ctl("doc sheet " + Quote(json) + " " + Quote((dir / "sheet.pdf").string()));
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string pdf = ReadFile(dir / "sheet.pdf");
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_EQ(CountOf(pdf, "/Type /Page") - CountOf(pdf, "/Type /Pages"), 3u);
+
+  EXPECT_EQ(Ctl("doc sheet " + Quote(json) + " " + Quote((dir / "sheet.png").string())).exit, 2);
+  EXPECT_EQ(Ctl("doc sheet " + Quote(json) + " " + Quote((dir / "sheet.pdf").string())).exit, 1);  // exists
+  EXPECT_FALSE(std::filesystem::exists(dir / "sheet.png"));
+}
+
 }  // namespace
 }  // namespace tarvolin::test
