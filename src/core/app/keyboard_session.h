@@ -51,7 +51,8 @@ class KeyboardSession {
 
   // `backend` finds the keyboard. `events` hears what the core tells a front end
   // outside any request (device gone, tray icon, show main), on the thread that
-  // found it out; messages of a job's own become words of its result instead.
+  // found it out; messages of a job's own become words of its result instead,
+  // and ProfileChanged is not passed on: the kKeyboardBack result stands for it.
   // `onResult` gets every result, on the worker thread.
   KeyboardSession(std::unique_ptr<HidBackend> backend, CoreEvents& events, ResultHandler onResult);
   // Cancels a wait for the keyboard, lets a running job end, drops the queue
