@@ -264,6 +264,10 @@ SkinWindow CompositeWindow() {
   it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 210, 18, 18), Kind::kCheck));
   it.push_back(Label("FUNC_KEY_RADIO_MOU_STATIC", QRect(62, 209, 260, 20), "TEXT:IDS_MACRO_MOU_KEY"));
   it.push_back(Field("FUNC_KEY_COMBO_MOU", QRect(36, 236, 300, 28), Kind::kCombo));
+  it.push_back(Field("FUNC_KEY_RADIO_DEFAULT", QRect(36, 282, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DEFAULT_STATIC", QRect(62, 281, 460, 20), "TEXT:KEY_DEFAULT_OPTION"));
+  it.push_back(Field("FUNC_KEY_RADIO_DISABLED", QRect(36, 314, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DISABLED_STATIC", QRect(62, 313, 460, 20), "TEXT:KEY_DISABLED_OPTION"));
   // Macro tab.
   it.push_back(Label("MARCO_NAME_SETTING", QRect(36, 104, 260, 20), "TEXT:MACRO_NAME_SETTING"));
   it.push_back(Field("FUNC_MACRO_LIST", QRect(36, 126, 288, 28), Kind::kCombo));
