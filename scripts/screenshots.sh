@@ -103,7 +103,7 @@ shoot_app() {
     export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data" XDG_RUNTIME_DIR="$run/runtime"
     export TARVOLIN_DEVICE="vkbd:$run/runtime/vkbd.sock"
     ctl() { "$bin/tarvolinctl" "$@" >/dev/null || echo "screenshots: tarvolinctl $* failed" >&2; }
-    ctl macro add Greet --actions "H:down:20,H:up:20,I:down:20,I:up:0"
+    ctl macro add Greet --actions "H:down:20,H:up:20,E:down:20,E:up:20,L:down:20,L:up:20,L:down:20,L:up:20,O:down:20,O:up:0"
     ctl key set G1 macro:1
     ctl key set G2 media:Mute
     ctl key set "Caps Lock" key:Ctrl
