@@ -155,6 +155,12 @@ TEST_F(LightingPanelTest, LitKeysAreFramedInTheUserColour) {
   emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourC))->ColorChosen(QColor(200, 10, 10));
   EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
   EXPECT_EQ(FrameOf(kKeyA), kBlack);
+  // Colour A and multicolour do not take the lit keys' frames away.
+  emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourA))->ColorChosen(QColor(1, 2, 3));
+  QTest::mouseClick(Picture(ids::kMulticolour), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecVariant), 1);
+  EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
+  EXPECT_EQ(FrameOf(kKeyA), kBlack);
 }
 
 TEST_F(LightingPanelTest, BrightnessSliderWritesOnlyChanges) {

@@ -143,8 +143,7 @@ void KeyEditor::LoadTexts() {
   heading_->setText(windowTitle());
   const char* tabTexts[4] = {"SINGLE_KEY", "MACRO_SETTING", "MULTI_MEDIA", "FUNCTION_KEY"};
   for (int i = 0; i < 4; ++i) {
-    // In macro mode only the macro tab is named.
-    tabs_[i]->SetCaption(target_.macroMode && i != 1 ? QString() : Text(tabTexts[i]));
+    tabs_[i]->SetCaption(Text(tabTexts[i]));
     tabs_[i]->SetKeyName(Text(tabTexts[i]));
   }
   singlePrompt_->setText(Text("SINGLE_STATIC"));

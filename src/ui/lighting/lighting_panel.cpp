@@ -315,7 +315,9 @@ void LightingPanel::MulticolourClicked(int id) {
   if (id == ids::kMulticolour) {
     rc = LightToggleMulticolour(s, *host_.link);
     // Multicolour lights the keys in many colours; single colour shows colour A.
-    if (s.variantSet) ClearKeyFrames(host_.keyButtons);
+    // The per-key effect keeps its frames of lit keys.
+    if (SelectedEffect() == kEffectUserKeys && IsOpen()) PaintKeysIfPerKey();
+    else if (s.variantSet) ClearKeyFrames(host_.keyButtons);
     else FrameAllKeys(host_.keyButtons, ToQColor(s.colourA));
   } else {
     rc = id == ids::kColourDMulti ? LightToggleColourD(s, *host_.link) : LightToggleColourE(s, *host_.link);
