@@ -7,10 +7,10 @@
 
 #include "core/platform/app_paths.h"
 #include "core/app/app_session.h"
-#include "ui/desktop_run.h"
-#include "ui/headless_run.h"
-#include "ui/stop_signals.h"
-#include "ui/ui_options.h"
+#include "ui/shell/desktop_run.h"
+#include "ui/shell/headless_run.h"
+#include "ui/shell/stop_signals.h"
+#include "ui/shell/ui_options.h"
 
 int main(int argc, char** argv) {
   const sigset_t stop = tarvolin::ui::BlockStopSignals();

@@ -14,8 +14,8 @@
 #include "core/platform/app_paths.h"
 #include "profiles/profile_test_support.h"
 #include "support/temp_dir.h"
-#include "ui/control_ids.h"
-#include "ui/file_chooser.h"
+#include "ui/common/control_ids.h"
+#include "ui/dialogs/file_chooser.h"
 #include "widgets/png_button.h"
 
 namespace tarvolin::test {

@@ -13,7 +13,7 @@
 #include "core/lang/language.h"
 #include "dialogs/dialog_fixture.h"
 #include "support/child_process.h"
-#include "ui/profile_dialog.h"
+#include "ui/dialogs/profile_dialog.h"
 
 namespace tarvolin {
 namespace {

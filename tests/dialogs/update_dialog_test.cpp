@@ -17,7 +17,7 @@
 #include "core/device/device_frame.h"
 #include "dialogs/dialog_fixture.h"
 #include "support/child_process.h"
-#include "ui/update_dialog.h"
+#include "ui/dialogs/update_dialog.h"
 
 namespace tarvolin {
 namespace {

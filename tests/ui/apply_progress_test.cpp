@@ -6,7 +6,7 @@
 
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
-#include "ui/apply_progress_view.h"
+#include "ui/main_window/apply_progress_view.h"
 #include "window_fixture.h"
 
 namespace tarvolin::ui::test {

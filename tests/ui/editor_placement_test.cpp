@@ -1,7 +1,7 @@
 // Where the key editor opens beside the clicked button, on a 1920 x 1040 work area.
 #include <gtest/gtest.h>
 
-#include "ui/editor_placement.h"
+#include "ui/key_editor/editor_placement.h"
 
 namespace tarvolin {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/document/document_state.h"
 #include "core/document/document_keys.h"
 #include "profiles/keyboard_fixture.h"
-#include "ui/key_editor.h"
+#include "ui/key_editor/key_editor.h"
 
 namespace tarvolin::test {
 

@@ -110,6 +110,28 @@ TEST_F(KeyEditorTest, EveryOfferedMouseFunctionIsARemapTarget) {
   }
 }
 
+// Each row of the mouse list is named as the key table names the key it assigns,
+// and a key holding that assignment opens on that row.
+TEST_F(KeyEditorTest, EachMouseRowIsNamedForItsKeyAndReopensOnIt) {
+  const int index = KeyRowOf(0x1E);
+  for (int row = 0; row < 5; ++row) {
+    OpenKey(0x1E);
+    auto* mouse = ControlAs<QComboBox>(kMouseList);
+    Click(kMouseOption);
+    mouse->setCurrentIndex(row);
+    Click(kOk);
+    const KeyAssignment e = Entry(0, index);
+    ASSERT_EQ(e.type, kAssignSingleKey) << row;
+    EXPECT_EQ(mouse->itemText(row).toStdString(), KeyName(static_cast<KeyCode>(e.value), 0)) << row;
+
+    SetEntry(0, KeyRowOf(0x30), e);
+    OpenKey(0x30);
+    EXPECT_TRUE(ControlAs<QCheckBox>(kMouseOption)->isChecked()) << row;
+    EXPECT_EQ(ControlAs<QComboBox>(kMouseList)->currentIndex(), row);
+    editor->reject();
+  }
+}
+
 TEST_F(KeyEditorTest, EmptyGKeyStoresTypeZeroWithItsIdentifier) {
   SetEntry(0, GKeyIndex(2), {kAssignDefault, 0, 0});  // identifier lost, as in an old file
   Open({GKeyIndex(2), 77, QRect(10, 10, 50, 25), false});

@@ -5,7 +5,7 @@
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "core/lighting/led_table.h"
-#include "ui/key_cap_button.h"
+#include "ui/main_window/key_cap_button.h"
 #include "window_fixture.h"
 
 namespace tarvolin::ui::test {

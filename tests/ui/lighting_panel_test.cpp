@@ -10,7 +10,7 @@
 #include "core/lang/language.h"
 #include "core/lighting/light_settings.h"
 #include "panel_fixture.h"
-#include "ui/control_ids.h"
+#include "ui/common/control_ids.h"
 #include "vkbd/fault_plan.h"
 #include "vkbd/light_keys.h"
 #include "widgets/color_static.h"

@@ -1,6 +1,6 @@
 // The main window as our skin lays it out: every control in its place, none on
 // another, and the controls the skin leaves at (1,1) not shown.
-#include "ui/main_controls.h"
+#include "ui/main_window/main_controls.h"
 #include "window_fixture.h"
 
 namespace tarvolin::ui::test {

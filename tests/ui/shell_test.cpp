@@ -14,14 +14,14 @@
 #include <thread>
 
 #include "core/platform/app_paths.h"
-#include "ui/core_events_bridge.h"
-#include "ui/help.h"
-#include "ui/session_away.h"
-#include "ui/stop_signals.h"
-#include "ui/tray_icon.h"
-#include "ui/tray_state.h"
-#include "ui/ui_options.h"
-#include "ui/ui_thread.h"
+#include "ui/shell/core_events_bridge.h"
+#include "ui/common/help.h"
+#include "ui/shell/session_away.h"
+#include "ui/shell/stop_signals.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/main_window/tray_state.h"
+#include "ui/shell/ui_options.h"
+#include "ui/shell/ui_thread.h"
 
 namespace tarvolin::ui {
 namespace {

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "ui/about_box.h"
-#include "ui/system_menu.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/main_window/system_menu.h"
 #include "window_fixture.h"
 
 namespace tarvolin::ui::test {

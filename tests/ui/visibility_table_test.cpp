@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "ui/lighting_visibility.h"
+#include "ui/lighting/lighting_visibility.h"
 
 namespace tarvolin::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 
 #include "core/lighting/led_table.h"
-#include "ui/key_editor_window.h"
+#include "ui/key_editor/key_editor_window.h"
 #include "ui/window_fixture.h"
 
 namespace tarvolin::ui::test {

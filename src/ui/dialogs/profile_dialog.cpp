@@ -1,0 +1,248 @@
+#include "ui/dialogs/profile_dialog.h"
+
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <cstdio>
+
+#include "core/app/app_settings.h"
+#include "core/document/document_file.h"
+#include "core/document/profile_menu.h"
+#include "core/document/profile_path.h"
+#include "core/document/profile_store.h"
+#include "core/lang/language.h"
+#include "core/lang/safe_format.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
+#include "widgets/skin_layout.h"
+#include "widgets/skin_style.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+const DialogSheets kSheets = {QStringLiteral("Profile_normal.jpg"), QStringLiteral("Profile_over.jpg"),
+                              QStringLiteral("Profile_down.jpg"), QStringLiteral("Profile_disable.jpg")};
+
+// The list's columns: the check box, the file's title, its folder.
+constexpr int kColumnActive = 0;
+constexpr int kColumnName = 1;
+constexpr int kColumnFolder = 2;
+constexpr int kColumnWidths[] = {60, 120, 230};
+
+// Settings values of the list: PROFILE00 the row count, PROFILE01.. the rows.
+constexpr const char* kProfileValueFormat = "%s%02d";
+constexpr const char* kProfileValuePrefix = "PROFILE";
+constexpr const char* kConfigExtension = ".tvl";
+
+std::string ProfileValueName(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, kProfileValueFormat, kProfileValuePrefix, number);
+  return name;
+}
+
+}  // namespace
+
+ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
+    : CBaseDialog(QString::fromStdString(context.paths.profileSkinFile),
+                  QString::fromStdString(context.paths.skinsFolder), parent),
+      context_(std::move(context)) {
+  setModal(true);
+  list_ = new QTreeWidget(this);
+  SetControlId(list_, kIdProfileList);
+  list_->setStyleSheet(SkinControlStyleSheet());
+  list_->setRootIsDecorated(false);
+  list_->setAllColumnsShowFocus(true);
+  // A long folder keeps its end, the part that tells folders apart.
+  list_->setTextElideMode(Qt::ElideLeft);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setColumnCount(3);
+  list_->header()->setStretchLastSection(true);
+  connect(list_, &QTreeWidget::itemChanged, this, &ProfileDialog::RowChanged);
+
+  load_ = MakeDialogButton(*this, kIdProfileLoad);
+  add_ = MakeDialogButton(*this, kIdProfileAdd);
+  delete_ = MakeDialogButton(*this, kIdProfileDelete);
+  ok_ = MakeDialogButton(*this, kIdOk);
+  cancel_ = MakeDialogButton(*this, kIdCancel);
+  apply_ = MakeDialogButton(*this, kIdProfileApply);
+  connect(load_, &QAbstractButton::clicked, this, &ProfileDialog::LoadFile);
+  connect(add_, &QAbstractButton::clicked, this, &ProfileDialog::AddFile);
+  connect(delete_, &QAbstractButton::clicked, this, &ProfileDialog::DeleteRow);
+  connect(apply_, &QAbstractButton::clicked, this, &ProfileDialog::Apply);
+  connect(ok_, &QAbstractButton::clicked, this, [this] {
+    Apply();
+    accept();
+  });
+  connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
+}
+
+void ProfileDialog::Open() {
+  Initialise();
+  exec();
+}
+
+void ProfileDialog::Initialise() {
+  ++openCount_;
+  LoadSkin();
+  LayoutControls();
+  LoadTexts(context_.languageIndex());
+  FillRows();
+}
+
+void ProfileDialog::LayoutControls() {
+  LayoutControl(*list_, SkinIniPath().toStdString(), kLayoutSection, "PROGRAM_LIST");
+  for (int c = 0; c < 3; ++c) list_->header()->resizeSection(c, kColumnWidths[c]);
+  LayoutDialogButton(*this, *ok_, "CONTROL_OK", kSheets);
+  LayoutDialogButton(*this, *cancel_, "CONTROL_CANCEL", kSheets);
+  LayoutDialogButton(*this, *add_, "FUNC_ADD", kSheets);
+  LayoutDialogButton(*this, *load_, "FUNC_LOAD", kSheets);
+  LayoutDialogButton(*this, *delete_, "FUNC_DELETE", kSheets);
+  LayoutDialogButton(*this, *apply_, "CONTROL2_APPLY", kSheets);
+}
+
+void ProfileDialog::LoadTexts(int languageIndex) {
+  const int l = languageIndex;
+  setWindowTitle(Q(LoadLangText("PROFILE_DLG_TITLE", l)));
+  list_->setHeaderLabels({Q(LoadLangText("PROFILE_DLG_ACTIVE", l)), Q(LoadLangText("PROFILE_DLG_NAME", l)),
+                          Q(LoadLangText("PROFILE_DLG_PATH", l))});
+  load_->SetCaption(Q(LoadLangText("PROFILE_DLG_LOAD", l)));
+  add_->SetCaption(Q(LoadLangText("PROFILE_DLG_ADD", l)));
+  delete_->SetCaption(Q(LoadLangText("PROFILE_DLG_DELETE", l)));
+  ok_->SetCaption(Q(LoadLangText("PROFILE_DLG_OK", l)));
+  cancel_->SetCaption(Q(LoadLangText("PROFILE_DLG_CANCEL", l)));
+  apply_->SetCaption(Q(LoadLangText("PROFILE_DLG_APPLY", l)));
+}
+
+void ProfileDialog::FillRows() {
+  list_->clear();
+  const QString profileFile = Q(ProfilePath());
+  for (int i = 0; i < kHardwareProfileCount; ++i) AppendRow(profileFile);
+  Select(GetActiveProfile(context_.link));
+}
+
+void ProfileDialog::AppendRow(const QString& path) {
+  const QFileInfo file(path);
+  filling_ = true;
+  auto* row = new QTreeWidgetItem(list_);
+  row->setText(kColumnName, file.completeBaseName());
+  row->setText(kColumnFolder, file.absolutePath() + '/');
+  row->setToolTip(kColumnFolder, file.absolutePath() + '/');
+  row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+  row->setCheckState(kColumnActive, Qt::Unchecked);
+  filling_ = false;
+}
+
+void ProfileDialog::Select(int index) {
+  filling_ = true;
+  for (int r = 0; r < list_->topLevelItemCount(); ++r)
+    list_->topLevelItem(r)->setCheckState(kColumnActive, r == index ? Qt::Checked : Qt::Unchecked);
+  filling_ = false;
+  SetPending(false);
+}
+
+int ProfileDialog::TickedRow() const {
+  for (int r = 0; r < list_->topLevelItemCount(); ++r)
+    if (list_->topLevelItem(r)->checkState(kColumnActive) == Qt::Checked) return r;
+  return -1;
+}
+
+bool ProfileDialog::HasPendingChanges() const { return apply_->isEnabled(); }
+
+void ProfileDialog::SetPending(bool pending) { apply_->setEnabled(pending); }
+
+void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
+  if (filling_ || column != kColumnActive) return;
+  // One tick at most: ticking a row clears every other.
+  if (item->checkState(kColumnActive) == Qt::Checked) {
+    filling_ = true;
+    for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+      QTreeWidgetItem* other = list_->topLevelItem(r);
+      if (other != item) other->setCheckState(kColumnActive, Qt::Unchecked);
+    }
+    filling_ = false;
+  }
+  SetPending(true);
+}
+
+void ProfileDialog::AddFile() {
+  FileQuestion question;
+  question.startPath =
+      Q(context_.paths.dataFolder) + Q(LoadLangText("PROFILE_NEW", context_.languageIndex()));
+  question.filter = kConfigFileFilter;
+  question.defaultSuffix = QStringLiteral("tvl");
+  const auto path = context_.files.SaveFile(this, question);
+  if (!path) return;
+  // A row for a file that could not be written would name nothing.
+  if (NewDocument(path->toStdString()) != 1) {
+    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", context_.languageIndex()),
+                                              path->toStdString());
+    context_.events.MessageBox("PROFILE_DLG_ADD_FAILED", text);
+    return;
+  }
+  AppendRow(*path);
+  SetPending(true);
+}
+
+void ProfileDialog::LoadFile() {
+  FileQuestion question;
+  question.startPath = Q(context_.paths.dataFolder);
+  question.filter = kConfigFileFilter;
+  const auto path = context_.files.OpenFile(this, question);
+  if (!path) return;
+  AppendRow(*path);
+  SetPending(true);
+}
+
+void ProfileDialog::DeleteRow() {
+  int first = -1;
+  for (QTreeWidgetItem* item : list_->selectedItems()) {
+    const int r = list_->indexOfTopLevelItem(item);
+    if (first < 0 || r < first) first = r;
+  }
+  if (first < 0) return;
+  delete list_->takeTopLevelItem(first);
+  SetPending(true);
+}
+
+void ProfileDialog::Apply() {
+  const int rows = list_->topLevelItemCount();
+  if (auto store = SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini",
+                                             kProfilesSection)) {
+    for (int r = 0; r < rows; ++r) {
+      const QTreeWidgetItem* row = list_->topLevelItem(r);
+      const QString path = row->text(kColumnFolder) + row->text(kColumnName) + kConfigExtension;
+      store->SetString(ProfileValueName(r + 1), path.toStdString());
+    }
+    store->SetString(ProfileValueName(0), std::to_string(rows));
+  }
+  const int ticked = TickedRow();
+  if (ticked >= 0) SetActiveProfile(context_.link, ticked);
+  ReloadFromKeyboard(context_.link, context_.host, false);
+  BuildProfileMenu(context_.link, context_.host);
+  SetPending(false);
+  context_.host.DisableApply();
+}
+
+bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {
+  if (IsOpen()) reject();
+  return true;
+}
+
+void ProfileDialog::done(int result) {
+  if (openCount_ > 0) --openCount_;
+  SetPending(false);
+  CBaseDialog::done(result);
+}
+
+void ProfileDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1 && context_.openHelp) {
+    context_.openHelp(context_.languageIndex());
+    return;
+  }
+  CBaseDialog::keyPressEvent(event);
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,94 @@
+#pragma once
+// The profile manager (dialog 131): the keyboard's hardware profiles with the
+// configuration file behind each, one row ticked at most (the active profile).
+// Add creates a new configuration file and lists it, Load lists an existing one
+// (it is not read), Delete takes a row off the list (no file is deleted), Apply
+// writes the list into the settings section "PROFILES", makes the ticked row's
+// index the keyboard's active profile and reloads the working document from the
+// keyboard. The main window owns it and runs it modally; each opening
+// initialises it again.
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "core/platform/app_paths.h"
+#include "core/common/core_events.h"
+#include "core/device/device_link.h"
+#include "core/document/profile_host.h"
+#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/file_chooser.h"
+#include "ui/common/sub_dialogs.h"
+#include "widgets/base_dialog.h"
+
+namespace tarvolin::ui {
+
+// Controls of dialog 131 (OK 1 and Cancel 2 as everywhere).
+inline constexpr int kIdProfileList = 1007;
+inline constexpr int kIdProfileLoad = 1008;
+inline constexpr int kIdProfileAdd = 1010;
+inline constexpr int kIdProfileDelete = 1011;
+inline constexpr int kIdProfileApply = 1012;
+
+// What the dialog works with, all owned by the caller and outliving the dialog.
+struct ProfileDialogContext {
+  DeviceLink& link;
+  CoreEvents& events;   // message boxes
+  ProfileHost& host;    // the main window: key view, Apply button, profile menu
+  const AppPaths& paths;
+  FileChooser& files;
+  std::function<int()> languageIndex;    // asked before each batch of texts
+  std::function<void(int)> openHelp;     // the help key; may be empty
+};
+
+class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
+  Q_OBJECT
+
+ public:
+  explicit ProfileDialog(ProfileDialogContext context, QWidget* parent = nullptr);
+
+  // Initialise, then run modally until OK or Cancel.
+  void Open() override;
+  // Skin, layout, texts, the three rows; counts as opened.
+  void Initialise();
+  bool IsOpen() const override { return openCount_ > 0; }
+  // Closes it as Cancel does when it is open (keyboard gone, exit). Never refuses.
+  bool CloseIfOpen(CloseMode mode) override;
+  // The pending flag: the dialog's Apply button is enabled.
+  bool HasPendingChanges() const override;
+  // The keyboard switched to `index` while the dialog is open: tick that row only
+  // and disable Apply.
+  void Select(int index) override;
+  // The Apply command (1012).
+  void Apply();
+
+  QTreeWidget& List() { return *list_; }
+  int TickedRow() const;  // -1 when none
+
+ protected:
+  void done(int result) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void LayoutControls();
+  void LoadTexts(int languageIndex);
+  void FillRows();
+  void AppendRow(const QString& path);
+  void SetPending(bool pending);
+  void RowChanged(QTreeWidgetItem* item, int column);
+  void AddFile();
+  void LoadFile();
+  void DeleteRow();
+
+  ProfileDialogContext context_;
+  QTreeWidget* list_ = nullptr;
+  CPngButton* load_ = nullptr;
+  CPngButton* add_ = nullptr;
+  CPngButton* delete_ = nullptr;
+  CPngButton* ok_ = nullptr;
+  CPngButton* cancel_ = nullptr;
+  CPngButton* apply_ = nullptr;
+  int openCount_ = 0;
+  bool filling_ = false;
+};
+
+}  // namespace tarvolin::ui

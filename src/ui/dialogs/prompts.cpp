@@ -1,0 +1,45 @@
+#include "ui/dialogs/prompts.h"
+
+#include <QMessageBox>
+
+#include "ui/dialogs/file_chooser.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+// The main window's import and export: configuration files, from the dialog's own
+// starting folder.
+const FileQuestion kConfigFileQuestion{QString(), kConfigFileFilter, QStringLiteral("tvl")};
+
+Prompts& RealPrompts() {
+  static Prompts prompts;
+  return prompts;
+}
+
+Prompts* installed = nullptr;
+
+}  // namespace
+
+void Prompts::Message(QWidget* owner, std::string_view /*key*/, const QString& text) {
+  QMessageBox::information(owner, QString(), text, QMessageBox::Ok);
+}
+
+bool Prompts::AskYesNo(QWidget* owner, std::string_view /*key*/, const QString& text) {
+  return QMessageBox::question(owner, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+QString Prompts::ChooseOpenFile(QWidget* owner) {
+  return FileChooser().OpenFile(owner, kConfigFileQuestion).value_or(QString());
+}
+
+QString Prompts::ChooseSaveFile(QWidget* owner) {
+  return FileChooser().SaveFile(owner, kConfigFileQuestion).value_or(QString());
+}
+
+Prompts& ActivePrompts() { return installed ? *installed : RealPrompts(); }
+
+void InstallPrompts(Prompts* prompts) { installed = prompts; }
+
+}  // namespace tarvolin::ui

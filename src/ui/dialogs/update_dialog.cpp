@@ -1,0 +1,151 @@
+#include "ui/dialogs/update_dialog.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/device/protocol.h"
+#include "core/document/document_file.h"
+#include "core/lang/language.h"
+#include "core/platform/process_launch.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
+#include "widgets/skin_layout.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+const DialogSheets kSheets = {QStringLiteral("update_normal.jpg"), QStringLiteral("update_over.jpg"), {}, {}};
+
+// The updater may be run by us: a regular file (or a link to one) with execute
+// permission for this user.
+bool Runnable(const QString& path) {
+  const std::string p = path.toStdString();
+  return QFileInfo(path).isFile() && ::access(p.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+UpdateDialog::UpdateDialog(UpdateDialogContext context, QWidget* parent)
+    : CBaseDialog(QString::fromStdString(context.paths.updateSkinFile),
+                  QString::fromStdString(context.paths.skinsFolder), parent),
+      context_(std::move(context)) {
+  setModal(true);
+  path_ = new QLabel(this);
+  SetControlId(path_, kIdUpdatePath);
+  path_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
+  path_->setContentsMargins(8, 0, 8, 0);
+  path_->setTextFormat(Qt::PlainText);
+  update_ = MakeDialogButton(*this, kIdUpdateStart);
+  cancel_ = MakeDialogButton(*this, kIdUpdateCancel);
+  choose_ = MakeDialogButton(*this, kIdUpdateOpen);
+  backup_ = MakeDialogButton(*this, kIdUpdateBackup);
+  connect(update_, &QAbstractButton::clicked, this, &UpdateDialog::Update);
+  connect(cancel_, &QAbstractButton::clicked, this, &UpdateDialog::CancelUpdate);
+  connect(choose_, &QAbstractButton::clicked, this, &UpdateDialog::ChooseUpdater);
+  connect(backup_, &QAbstractButton::clicked, this, &UpdateDialog::Backup);
+}
+
+void UpdateDialog::Open() {
+  Initialise();
+  exec();
+}
+
+void UpdateDialog::Initialise() {
+  open_ = true;
+  LoadSkin();
+  LayoutControls();
+  LoadTexts(context_.languageIndex());
+  ShowUpdater(updater_);
+}
+
+void UpdateDialog::LayoutControls() {
+  LayoutControl(*path_, SkinIniPath().toStdString(), kLayoutSection, "CONTROL_UPStatic");
+  LayoutDialogButton(*this, *update_, "CONTROL_UPButton", kSheets);
+  LayoutDialogButton(*this, *cancel_, "CONTROL_CUPButton", kSheets);
+  LayoutDialogButton(*this, *choose_, "CONTROL_OPENButton", kSheets);
+  LayoutDialogButton(*this, *backup_, "CONTROL_BACKUPButton", kSheets);
+}
+
+void UpdateDialog::LoadTexts(int languageIndex) {
+  const int l = languageIndex;
+  setWindowTitle(Q(LoadLangText("UPDATE_DLG_TITLE", l)));
+  update_->SetCaption(Q(LoadLangText("UPDATE_DLG_UPDATE", l)));
+  cancel_->SetCaption(Q(LoadLangText("UPDATE_DLG_CANCEL", l)));
+  choose_->SetCaption(Q(LoadLangText("UPDATE_DLG_OPEN", l)));
+  backup_->SetCaption(Q(LoadLangText("UPDATE_DLG_BACKUP", l)));
+}
+
+void UpdateDialog::ShowUpdater(QString path) {
+  updater_ = std::move(path);
+  // A long path keeps its end, where the program's name is.
+  path_->setText(path_->fontMetrics().elidedText(updater_, Qt::ElideLeft, path_->contentsRect().width()));
+  path_->setToolTip(updater_);
+}
+
+void UpdateDialog::Say(std::string_view key) {
+  context_.events.MessageBox(key, LoadLangText(key, context_.languageIndex()));
+}
+
+void UpdateDialog::ChooseUpdater() {
+  FileQuestion question;
+  question.startPath = Q(context_.paths.packageFolder);
+  question.executablesOnly = true;
+  ShowUpdater(context_.files.OpenFile(this, question).value_or(QString()));
+}
+
+void UpdateDialog::Update() {
+  if (updater_.isEmpty() || !QFileInfo(updater_).isFile()) {
+    Say("UPDATE_NO_FILE");
+    return;
+  }
+  // The boot loader waits for an updater; switching to it with nothing that can
+  // flash the keyboard would leave the keyboard there. So the program is checked
+  // first, and the keyboard stays as it is when it cannot run.
+  if (!Runnable(updater_)) {
+    ShowUpdater(QString());
+    Say("UPDATE_CANNOT_RUN");
+    return;
+  }
+  if (DevEnterBoot(context_.link) != DEV_OK) {
+    Say("UPDATE_NO_BOOT");
+    return;
+  }
+  const std::string program = updater_.toStdString();
+  const std::string folder = QFileInfo(updater_).absolutePath().toStdString();
+  ShowUpdater(QString());
+  if (LaunchProgram(program, {}, folder)) {
+    reject();
+    return;
+  }
+  Say("UPDATE_CANNOT_RUN");
+}
+
+void UpdateDialog::CancelUpdate() {
+  ShowUpdater(QString());
+  reject();
+}
+
+void UpdateDialog::Backup() {
+  FileQuestion question;
+  question.startPath = QDir::homePath();
+  question.filter = kConfigFileFilter;
+  question.defaultSuffix = QStringLiteral("tvl");
+  const auto path = context_.files.SaveFile(this, question);
+  if (!path) return;
+  Say(SaveDocument(path->toStdString(), true) == 1 ? "UPDATE_BACKUP_OK" : "UPDATE_BACKUP_FAILED");
+}
+
+bool UpdateDialog::CloseIfOpen(CloseMode /*mode*/) {
+  if (open_) reject();
+  return true;
+}
+
+void UpdateDialog::done(int result) {
+  open_ = false;
+  CBaseDialog::done(result);
+}
+
+}  // namespace tarvolin::ui

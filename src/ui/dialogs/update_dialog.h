@@ -1,0 +1,75 @@
+#pragma once
+// The update dialog (dialog 149): the user picks the firmware updater program,
+// Update switches the keyboard into its boot loader and starts that program (which
+// does the flashing), and Backup saves the working configuration document as a
+// "*.tvl" file. The main window owns it and runs it modally on its command 32780.
+// The chosen program survives closing and reopening; an update attempt and
+// "cancel update" forget it.
+#include <QLabel>
+
+#include <functional>
+
+#include "core/platform/app_paths.h"
+#include "core/common/core_events.h"
+#include "core/device/device_link.h"
+#include "ui/dialogs/dialog_buttons.h"
+#include "ui/dialogs/file_chooser.h"
+#include "ui/common/sub_dialogs.h"
+#include "widgets/base_dialog.h"
+
+namespace tarvolin::ui {
+
+// Controls of dialog 149.
+inline constexpr int kIdUpdatePath = 1179;
+inline constexpr int kIdUpdateStart = 1147;
+inline constexpr int kIdUpdateCancel = 1180;
+inline constexpr int kIdUpdateOpen = 1181;
+inline constexpr int kIdUpdateBackup = 1182;
+
+struct UpdateDialogContext {
+  DeviceLink& link;
+  CoreEvents& events;  // message boxes
+  const AppPaths& paths;
+  FileChooser& files;
+  std::function<int()> languageIndex;
+};
+
+class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
+  Q_OBJECT
+
+ public:
+  explicit UpdateDialog(UpdateDialogContext context, QWidget* parent = nullptr);
+
+  void Open() override;  // Initialise, then run modally
+  void Initialise();  // skin, layout, texts, the chosen program shown
+  bool IsOpen() const { return open_; }
+  bool CloseIfOpen(CloseMode mode) override;  // as Cancel; never refuses
+
+  const QString& UpdaterPath() const { return updater_; }
+
+  // The commands.
+  void ChooseUpdater();  // Open (1181)
+  void Update();         // 1147
+  void CancelUpdate();   // 1180
+  void Backup();         // 1182
+
+ protected:
+  void done(int result) override;
+
+ private:
+  void LayoutControls();
+  void LoadTexts(int languageIndex);
+  void ShowUpdater(QString path);
+  void Say(std::string_view key);
+
+  UpdateDialogContext context_;
+  QLabel* path_ = nullptr;
+  CPngButton* update_ = nullptr;
+  CPngButton* cancel_ = nullptr;
+  CPngButton* choose_ = nullptr;
+  CPngButton* backup_ = nullptr;
+  QString updater_;
+  bool open_ = false;
+};
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,287 @@
+#include "ui/key_editor/key_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <array>
+
+#include "core/app/record_delay_option.h"
+#include "core/document/config_document.h"
+#include "core/document/document_keys.h"
+#include "core/keys/key_lists.h"
+#include "core/keys/key_map.h"
+#include "core/keys/key_names.h"
+#include "core/lang/language.h"
+#include "core/lang/safe_format.h"
+#include "ui/key_editor/editor_placement.h"
+#include "ui/key_editor/key_input_filter.h"
+#include "ui/key_editor/mouse_functions.h"
+#include "ui/key_editor/on_screen_keyboard.h"
+#include "widgets/png_button.h"
+
+namespace tarvolin {
+
+KeyEditor* KeyEditor::open_ = nullptr;
+
+namespace {
+
+// Controls of each tab, by id (labels included).
+const std::vector<int>& TabControls(int tab) {
+  static const std::array<std::vector<int>, 4> tabs = {{
+      {1185, 1186, 1134, 1135, 1127, 1187, 1032, 1132, 1201},
+      {1126, 1200, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1133, 1125, 1130},
+      {1128, 1202},
+      {1129, 1203},
+  }};
+  return tabs[static_cast<std::size_t>(tab)];
+}
+
+// The tab that shows a kind: kinds the editor does not offer show the single-key tab.
+int TabOfKind(std::uint16_t kind) {
+  switch (kind) {
+    case kAssignPlayMacro: return 1;
+    case kAssignMediaKey: return 2;
+    case kAssignFunctionKey: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+KeyEditor::KeyEditor(QString skinIniPath, QString skinFolder, Document& document, std::recursive_mutex& documentLock,
+                     KeyEditorHost& host, int languageIndex, QWidget* parent)
+    : CBaseDialog(std::move(skinIniPath), std::move(skinFolder), parent),
+      document_(document),
+      documentLock_(documentLock),
+      host_(host),
+      language_(languageIndex),
+      input_(std::make_unique<KeyInputFilter>(*this)) {
+  setObjectName(QStringLiteral("Tarvolin_DlgComposite"));
+  setModal(true);
+}
+
+KeyEditor::~KeyEditor() {
+  if (open_ == this) open_ = nullptr;
+}
+
+bool KeyEditor::Recording() const { return input_->Recorder().Recording(); }
+
+void KeyEditor::Begin(const KeyEditorTarget& target) {
+  target_ = target;
+  if (!HasSkin()) {
+    LoadSkin();
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    controls_.clear();
+    BuildControls();
+    ConnectControls();
+  }
+  Reset();
+  LoadTexts();
+  LoadTarget();
+  Place();
+  apply_->setEnabled(false);
+  open_ = this;
+  show();
+  raise();
+  activateWindow();
+}
+
+int KeyEditor::Open(const KeyEditorTarget& target) {
+  Begin(target);
+  return exec();
+}
+
+void KeyEditor::CloseIfOpen() {
+  if (open_) open_->reject();
+}
+
+KeyEditor* KeyEditor::OpenEditor() { return open_; }
+
+void KeyEditor::SetLanguage(int languageIndex) {
+  language_ = languageIndex;
+  if (HasSkin()) LoadTexts();
+}
+
+void KeyEditor::Reset() {
+  loading_ = true;
+  if (Recording()) input_->Recorder().Stop();
+  kind_ = kAssignDefault;
+  captured_ = kNoKey;
+  value_ = 0;
+  extra_ = 0;
+  mouse_ = false;
+  macroTabUsed_ = false;
+  macros_.clear();
+  selectedMacro_ = -1;
+  nameCounter_ = 0;
+  ClearActions(actions_);
+  recordDelay_->setChecked(ReadRecordDelayOption(language_) == 1);
+  cycles_->setText(QStringLiteral("1"));
+  mouseList_->setCurrentIndex(0);
+  mediaList_->setCurrentIndex(0);
+  functionList_->setCurrentIndex(0);
+  keyName_->clear();
+  macroList_->clear();
+  {
+    std::scoped_lock lock(documentLock_);
+    for (const MacroRecord& m : document_.macros) {
+      MacroRecord copy = m;
+      copy.isNew = 0;
+      macros_.push_back(std::move(copy));
+      macroList_->addItem(QString::fromStdU16String(m.name));
+    }
+  }
+  macroList_->setCurrentIndex(-1);
+  macroList_->setEditText(QString());
+  loading_ = false;
+}
+
+void KeyEditor::LoadTarget() {
+  loading_ = true;
+  {
+    std::scoped_lock lock(documentLock_);
+    if (const KeyAssignment* e = KeyAssignmentAt(document_, host_.ActiveTable(), target_.index)) {
+      kind_ = e->type;
+      value_ = e->value;
+      extra_ = e->extra;
+    }
+  }
+  const bool macroMode = target_.macroMode;
+  if (macroMode) kind_ = kAssignPlayMacro;
+  for (int i : {0, 2, 3}) tabs_[i]->setEnabled(!macroMode);
+  clear_->setEnabled(!macroMode);
+
+  SetMouseOption(false);
+  if (kind_ == kAssignSingleKey) {
+    const int mouse = MouseFunctionIndex(value_);
+    if (mouse >= 0) {
+      SetMouseOption(true);
+      mouseList_->setCurrentIndex(mouse);
+    } else if (value_ != kNoKey && value_ <= 0xFFFF) {
+      captured_ = static_cast<KeyCode>(value_);
+      keyName_->setText(QString::fromStdString(KeyName(captured_, language_)));
+    }
+  } else if (kind_ == kAssignPlayMacro && !macros_.empty()) {
+    int at = 0;
+    for (std::size_t i = 0; i < macros_.size(); ++i)
+      if (macros_[i].id == value_) at = static_cast<int>(i);
+    SelectMacro(at);
+    if (!macroMode) cycles_->setText(QString::number(macros_[static_cast<std::size_t>(at)].cycles));
+  } else if (kind_ == kAssignMediaKey && value_ < kMediaKeyCount) {
+    mediaList_->setCurrentIndex(static_cast<int>(value_));
+  } else if (kind_ == kAssignFunctionKey && value_ < kFunctionKeyCount) {
+    functionList_->setCurrentIndex(static_cast<int>(value_));
+  }
+  if (kind_ == kAssignPlayMacro) macroTabUsed_ = true;
+  ShowTab(kind_);
+  UpdateMacroControls();
+  loading_ = false;
+}
+
+void KeyEditor::ShowTab(std::uint16_t kind) {
+  const int shown = TabOfKind(kind);
+  for (int tab = 0; tab < 4; ++tab)
+    for (int id : TabControls(tab)) Control(id)->setVisible(tab == shown);
+  for (int tab = 0; tab < 4; ++tab) {
+    const bool selected = kind != kAssignDefault && TabOfKind(kind) == tab &&
+                          (tab != 0 || kind == kAssignSingleKey);
+    tabs_[tab]->SetSelected(selected, true);
+  }
+  UpdateCapture();
+}
+
+void KeyEditor::SetKind(std::uint16_t kind, bool byUser) {
+  const bool changed = kind != kind_;
+  kind_ = kind;
+  ShowTab(kind_);
+  if (byUser && changed) SetDirty();
+}
+
+void KeyEditor::SetMouseOption(bool mouse) {
+  mouse_ = mouse;
+  keyboardOption_->setChecked(!mouse);
+  mouseOption_->setChecked(mouse);
+  keyName_->setEnabled(!mouse);
+  mouseList_->setEnabled(mouse);
+  UpdateCapture();
+}
+
+void KeyEditor::UpdateCapture() {
+  const bool capture = !target_.macroMode && TabOfKind(kind_) == 0 && !mouse_ && isVisible();
+  input_->SetCapture(capture);
+}
+
+void KeyEditor::OnCapturedKey(KeyCode code) {
+  // The keyboard's key map sends keyboard usages, modifiers and mouse buttons; any
+  // other key (F13, Power, Copy) would go out as an entry naming no key, a
+  // disabled key. Say so and keep what was there.
+  if (!IsRemapTarget(code)) {
+    const std::string text = FormatWithString(LoadLangText("KEY_NOT_REMAP_TARGET", language_), KeyName(code, language_));
+    host_.ShowMessage("KEY_NOT_REMAP_TARGET", QString::fromStdString(text));
+    return;
+  }
+  captured_ = code;
+  keyName_->setText(QString::fromStdString(KeyName(code, language_)));
+  kind_ = kAssignSingleKey;
+  ShowTab(kind_);
+  SetDirty();
+}
+
+void KeyEditor::OnClear() {
+  if (kind_ != kAssignDefault && kind_ != kAssignSingleKey) SetKind(kAssignSingleKey, true);
+  ShowTab(kind_);
+  if (kind_ != kAssignSingleKey) return;
+  captured_ = kNoKey;
+  keyName_->clear();
+  SetMouseOption(false);
+  SetKind(kAssignDefault, true);
+}
+
+void KeyEditor::SetDirty() {
+  if (!loading_) apply_->setEnabled(true);
+}
+
+void KeyEditor::Place() {
+  adjustSize();
+  const QSize size = Background().isNull() ? this->size() : Background().deviceIndependentSize().toSize();
+  const QPoint centre = target_.buttonRect.isValid() ? target_.buttonRect.center() : QPoint();
+  QScreen* screen = target_.buttonRect.isValid() ? QGuiApplication::screenAt(centre) : nullptr;
+  if (!screen && parentWidget()) screen = parentWidget()->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+  if (target_.macroMode || !target_.buttonRect.isValid()) move(CentreIn(size, available));
+  else move(PlaceBesideButton(size, target_.buttonRect, available));
+}
+
+void KeyEditor::showEvent(QShowEvent* event) {
+  CBaseDialog::showEvent(event);
+  input_->Attach(windowHandle());
+  UpdateCapture();
+}
+
+void KeyEditor::keyPressEvent(QKeyEvent* event) {
+  // Enter and Escape do not close the editor; F1 opens help unless a recording runs.
+  if (event->key() == Qt::Key_F1 && !Recording()) host_.OpenHelp();
+  event->accept();
+}
+
+void KeyEditor::done(int result) {
+  if (Recording()) ToggleRecording();
+  CloseCellEditor();
+  input_->SetCapture(false);
+  input_->Attach(nullptr);
+  macros_.clear();
+  ClearActions(actions_);
+  actionList_->clear();
+  if (open_ == this) open_ = nullptr;
+  host_.EditorClosed(target_.button);
+  // Releases the skin; the controls are built again when the editor opens next.
+  CBaseDialog::done(result);
+}
+
+}  // namespace tarvolin

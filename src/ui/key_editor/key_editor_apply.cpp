@@ -1,0 +1,132 @@
+// The key editor's commands: what its buttons do, recording, Apply, OK, Cancel.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include "core/app/record_delay_option.h"
+#include "core/document/config_document.h"
+#include "core/document/document_keys.h"
+#include "core/keys/key_lists.h"
+#include "ui/key_editor/key_editor.h"
+#include "ui/key_editor/key_input_filter.h"
+#include "ui/key_editor/mouse_functions.h"
+#include "ui/key_editor/on_screen_keyboard.h"
+#include "widgets/png_button.h"
+
+namespace tarvolin {
+
+void KeyEditor::ConnectControls() {
+  using namespace editor_id;
+  connect(tabs_[0], &QAbstractButton::clicked, this, [this] {
+    const bool keep = kind_ == kAssignDefault || kind_ == kAssignSingleKey;
+    SetKind(keep ? kind_ : std::uint16_t{kAssignSingleKey}, true);
+  });
+  connect(tabs_[1], &QAbstractButton::clicked, this, [this] {
+    SetKind(kAssignPlayMacro, true);
+    // The macro tab never opens on an empty selection while there are macros.
+    if (!macroTabUsed_ || selectedMacro_ < 0) {
+      macroTabUsed_ = true;
+      if (selectedMacro_ < 0 && !macros_.empty()) SelectMacro(0);
+    }
+  });
+  connect(tabs_[2], &QAbstractButton::clicked, this, [this] { SetKind(kAssignMediaKey, true); });
+  connect(tabs_[3], &QAbstractButton::clicked, this, [this] { SetKind(kAssignFunctionKey, true); });
+  connect(clear_, &QAbstractButton::clicked, this, [this] { OnClear(); });
+  connect(osk_, &QAbstractButton::clicked, this, [] { StartOnScreenKeyboard(); });
+  connect(keyboardOption_, &QCheckBox::clicked, this, [this] {
+    SetMouseOption(false);
+    SetKind(kAssignSingleKey, true);
+    SetDirty();
+  });
+  connect(mouseOption_, &QCheckBox::clicked, this, [this] {
+    SetMouseOption(true);
+    SetKind(kAssignSingleKey, true);
+    SetDirty();
+  });
+  for (QComboBox* box : {mouseList_, mediaList_, functionList_})
+    connect(box, &QComboBox::activated, this, [this] { SetDirty(); });
+
+  connect(addMacro_, &QAbstractButton::clicked, this, [this] { AddMacro(); });
+  connect(deleteMacro_, &QAbstractButton::clicked, this, [this] { DeleteMacro(); });
+  connect(macroList_, &QComboBox::activated, this, [this](int at) {
+    if (!loading_) SelectMacro(at);
+  });
+  connect(macroList_->lineEdit(), &QLineEdit::editingFinished, this, [this] { CommitMacroName(); });
+  connect(cycles_, &QLineEdit::textEdited, this, [this] { OnCyclesEdited(); });
+  connect(cycles_, &QLineEdit::editingFinished, this, [this] {
+    if (cycles_->text().isEmpty()) cycles_->setText(QStringLiteral("1"));
+  });
+  connect(recordDelay_, &QCheckBox::clicked, this,
+          [this](bool on) { WriteRecordDelayOption(on ? 1 : 0, language_); });
+  connect(record_, &QAbstractButton::clicked, this, [this] { ToggleRecording(); });
+  connect(deleteAction_, &QAbstractButton::clicked, this, [this] { DeleteAction(); });
+  connect(clearActions_, &QAbstractButton::clicked, this, [this] { ClearAllActions(); });
+  const ActionMove moves[4] = {ActionMove::kTop, ActionMove::kUp, ActionMove::kDown, ActionMove::kBottom};
+  for (int i = 0; i < 4; ++i)
+    connect(move_[i], &QAbstractButton::clicked, this, [this, m = moves[i]] { MoveAction(m); });
+  connect(actionList_, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item, int column) { BeginCellEdit(item, column); });
+  connect(actionList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    actions_.selected = actionList_->indexOfTopLevelItem(item);
+  });
+
+  connect(apply_, &QAbstractButton::clicked, this, [this] { ApplyEdits(); });
+  connect(ok_, &QAbstractButton::clicked, this, [this] {
+    ApplyEdits();
+    accept();
+  });
+  connect(cancel_, &QAbstractButton::clicked, this, [this] { reject(); });
+  connect(close_, &QAbstractButton::clicked, this, [this] { reject(); });
+}
+
+void KeyEditor::ToggleRecording() {
+  MacroRecorder& recorder = input_->Recorder();
+  if (recorder.Recording()) {
+    recorder.Stop();
+    record_->SetCaption(Text("MACRO_ACTION_RECORD"));
+  } else {
+    if (selectedMacro_ < 0) return;
+    CloseCellEditor();
+    recorder.Start();
+    record_->SetCaption(Text("MACRO_ACTION_STOP_RECORD"));
+    setFocus();  // keys go to the window, not to a text box
+  }
+  UpdateMacroControls();
+}
+
+void KeyEditor::ApplyEdits() {
+  if (Recording()) ToggleRecording();
+  CloseCellEditor();
+  CommitMacroName();
+  StoreSelectedMacro();
+
+  KeyAssignmentEdit edit;
+  edit.type = kind_;
+  switch (kind_) {
+    case kAssignSingleKey:
+      edit.value = mouse_ ? kMouseFunctions[static_cast<std::size_t>(std::max(0, mouseList_->currentIndex()))].key : captured_;
+      break;
+    case kAssignPlayMacro:
+      if (selectedMacro_ >= 0) edit.value = macros_[static_cast<std::size_t>(selectedMacro_)].id;
+      edit.cycles = ClampMacroCycles(cycles_->text().toLongLong());
+      break;
+    case kAssignMediaKey: edit.value = static_cast<std::uint32_t>(std::max(0, mediaList_->currentIndex())); break;
+    case kAssignFunctionKey: edit.value = static_cast<std::uint32_t>(std::max(0, functionList_->currentIndex())); break;
+    default: break;
+  }
+  const bool offered = kind_ == kAssignDefault || kind_ == kAssignSingleKey || kind_ == kAssignPlayMacro ||
+                       kind_ == kAssignMediaKey || kind_ == kAssignFunctionKey;
+  {
+    std::scoped_lock lock(documentLock_);
+    if (ReplaceMacroList(document_, macros_) < 0) return;
+    if (offered) StoreKeyAssignment(document_, host_.ActiveTable(), target_.index, edit);
+  }
+  // The document now holds these macros; a later Apply of this editor must not
+  // take them for new ones (which would drop the assignment just stored).
+  for (MacroRecord& m : macros_) m.isNew = 0;
+  host_.KeyAssignmentsChanged();
+  apply_->setEnabled(false);
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,65 @@
+#include "ui/key_editor/key_editor_window.h"
+
+#include <mutex>
+
+#include "core/document/document_keys.h"
+#include "core/document/document_state.h"
+#include "core/document/key_assignment_caption.h"
+#include "core/lang/language.h"
+#include "core/platform/app_paths.h"
+#include "ui/common/help.h"
+#include "ui/main_window/key_cap_button.h"
+#include "ui/main_window/main_window.h"
+#include "ui/dialogs/prompts.h"
+
+namespace tarvolin::ui {
+
+KeyEditorWindow::KeyEditorWindow(MainWindow& main, DeviceLink& link) : main_(main), link_(link) {
+  const AppPaths& paths = GetAppPaths();
+  editor_ = std::make_unique<KeyEditor>(QString::fromStdString(paths.compositeSkinFile),
+                                        QString::fromStdString(paths.skinsFolder), WorkingDocument(), DocumentMutex(),
+                                        *this, GetLanguageIndex(), &main);
+}
+
+KeyEditorWindow::~KeyEditorWindow() = default;
+
+void KeyEditorWindow::Open(int slot, int controlId, bool macroFlag) {
+  KeyEditorTarget target;
+  target.index = slot;
+  target.button = controlId;
+  target.macroMode = macroFlag;
+  if (QWidget* button = main_.KeyButtonOf(controlId)) {
+    target.buttonRect = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+  }
+  editor_->SetLanguage(GetLanguageIndex());
+  editor_->Open(target);
+}
+
+bool KeyEditorWindow::IsOpen() const { return KeyEditor::OpenEditor() == editor_.get(); }
+
+bool KeyEditorWindow::CloseIfOpen(CloseMode) {
+  if (IsOpen()) editor_->reject();
+  return true;
+}
+
+void KeyEditorWindow::LanguageChanged(int languageIndex) { editor_->SetLanguage(languageIndex); }
+
+int KeyEditorWindow::ActiveTable() const { return ViewTableOf(link_.ActiveProfileCache()); }
+
+void KeyEditorWindow::KeyAssignmentsChanged() {
+  std::scoped_lock lock(DocumentMutex());
+  RefreshKeyCaptions(WorkingDocument(), ActiveTable(), main_, GetLanguageIndex());
+  main_.EnableApply();
+}
+
+void KeyEditorWindow::OpenHelp() { ui::OpenHelp(GetLanguageIndex()); }
+
+void KeyEditorWindow::ShowMessage(const char* key, const QString& text) {
+  ActivePrompts().Message(editor_.get(), key, text);
+}
+
+bool KeyEditorWindow::AskYesNo(const char* key, const QString& text) {
+  return ActivePrompts().AskYesNo(editor_.get(), key, text);
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,43 @@
+#pragma once
+// The key editor as the main window opens it: one editor for the life of the main
+// window, on the working document and its lock, the table of the keyboard's
+// active profile, the program's language, help and message boxes.
+#include <memory>
+
+#include "core/device/device_link.h"
+#include "ui/key_editor/key_editor.h"
+#include "ui/key_editor/key_editor_host.h"
+#include "ui/common/sub_dialogs.h"
+
+namespace tarvolin::ui {
+
+class MainWindow;
+
+class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
+ public:
+  KeyEditorWindow(MainWindow& main, DeviceLink& link);
+  ~KeyEditorWindow() override;
+
+  // KeyEditorLauncher.
+  void Open(int slot, int controlId, bool macroFlag) override;
+  bool IsOpen() const override;
+  // The editor never refuses: it is cancelled.
+  bool CloseIfOpen(CloseMode mode) override;
+  void LanguageChanged(int languageIndex) override;
+
+  // KeyEditorHost.
+  int ActiveTable() const override;
+  void KeyAssignmentsChanged() override;
+  void OpenHelp() override;
+  void ShowMessage(const char* key, const QString& text) override;
+  bool AskYesNo(const char* key, const QString& text) override;
+
+  KeyEditor* Editor() const { return editor_.get(); }
+
+ private:
+  MainWindow& main_;
+  DeviceLink& link_;
+  std::unique_ptr<KeyEditor> editor_;
+};
+
+}  // namespace tarvolin::ui

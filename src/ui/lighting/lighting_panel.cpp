@@ -1,0 +1,351 @@
+// What the lighting panel does: its refresh from the mirror, the user's choices,
+// opening and closing, and the key view while it is open.
+#include "ui/lighting/lighting_panel.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+#include "core/keys/key_lists.h"
+#include "core/lang/language.h"
+#include "core/lighting/effect_table.h"
+#include "core/lighting/light_ops.h"
+#include "core/lighting/light_settings.h"
+#include "core/platform/app_paths.h"
+#include "ui/common/control_ids.h"
+#include "ui/lighting/lighting_visibility.h"
+#include "ui/lighting/panel_picture.h"
+#include "widgets/base_dialog.h"
+#include "widgets/bitmap_slider.h"
+#include "widgets/png_button.h"
+#include "widgets/skin_color_btn.h"
+#include "widgets/skin_layout.h"
+#include "widgets/skin_message.h"
+
+namespace tarvolin::ui {
+
+namespace ids = light_ids;
+
+// Each user action is one transaction with the keyboard: its writes and, after a
+// failure, the read that follows come with no other program's requests between.
+
+namespace {
+
+QString ThumbPicture(int sliderId, int position) {
+  return QString("%1.bmp").arg(sliderId == ids::kSpeed ? 5 + position : position);
+}
+
+QColor ToQColor(LightColour c) {
+  const ColourBytes b = ColourToBytes(c);
+  return QColor(b[0], b[1], b[2]);
+}
+
+// Controls of each group of the visibility table.
+constexpr int kBrightnessGroup[] = {ids::kBrightnessLabel, ids::kBrightness};
+constexpr int kSpeedGroup[] = {ids::kSpeedLabel, ids::kSpeed};
+constexpr int kDirectionGroup[] = {ids::kDirectionLabel, ids::kDirectionFirst, ids::kDirectionSecond};
+constexpr int kPerKeyGroup[] = {ids::kToolLabel, ids::kPaint,  ids::kErase,      ids::kUserModeList,
+                                ids::kAllOn,     ids::kAllOnLabel, ids::kAllOff, ids::kAllOffLabel};
+
+}  // namespace
+
+LightingPanel::LightingPanel(Host host, int languageIndex) : QObject(host.window), host_(std::move(host)) {
+  refreshTimer_.setSingleShot(true);
+  refreshTimer_.setInterval(0);
+  connect(&refreshTimer_, &QTimer::timeout, this, &LightingPanel::KeyboardRefreshDue);
+  Build();
+  ReloadTexts(languageIndex);
+  ApplyVisibility(0);
+}
+
+LightingPanel::~LightingPanel() = default;
+
+QWidget* LightingPanel::Control(int controlId) const { return Get<QWidget>(controlId); }
+
+int LightingPanel::ReadAll() {
+  const DeviceTransaction transaction(*host_.link);
+  const int rc = LightReadAll(*host_.state, *host_.link);
+  Refresh();
+  return rc;
+}
+
+void LightingPanel::ArmKeyboardRefresh() {
+  QMetaObject::invokeMethod(this, [this] { refreshTimer_.start(); }, Qt::QueuedConnection);
+}
+
+void LightingPanel::KeyboardRefreshDue() {
+  const DeviceTransaction transaction(*host_.link);
+  refreshTimer_.stop();
+  LightRefresh(*host_.state, *host_.link);
+  Refresh();
+}
+
+void LightingPanel::SelectProfile(int profile) {
+  if (profile >= 0 && profile < kHardwareProfiles) host_.state->SelectedProfile = profile;
+}
+
+bool LightingPanel::IsOpen() const { return host_.state->panelOpen; }
+
+void LightingPanel::ToggleOpen() {
+  if (IsOpen()) Close();
+  else Open();
+}
+
+void LightingPanel::Open() {
+  WritePanelOpen(GetAppPaths().settingsFile, true);
+  host_.state->panelOpen = true;
+  shownOpen_ = true;
+  ShowPicture(ids::kSwitch, "dengdown.bmp");
+  ClearKeyFrames(host_.keyButtons);
+  ApplyVisibility(SelectedEffect());
+  PaintKeysIfPerKey();
+}
+
+void LightingPanel::Close() {
+  WritePanelOpen(GetAppPaths().settingsFile, false);
+  host_.state->panelOpen = false;
+  shownOpen_ = false;
+  ShowPicture(ids::kSwitch, "dengup.bmp");
+  ClearKeyFrames(host_.keyButtons);
+  if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
+  ApplyVisibility(0);
+}
+
+bool LightingPanel::KeyClicked(int controlId) {
+  if (!IsOpen()) return false;
+  const DeviceTransaction transaction(*host_.link);
+  const auto& gKeys = GKeyButtons();
+  if (std::find(gKeys.begin(), gKeys.end(), controlId) != gKeys.end()) return false;
+  // D1..D6 have no LED of their own; they light LED 0 as a G key does.
+  const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
+  const int rc = LightToggleKey(*host_.state, *host_.link, dKey ? gKeys.front() : controlId);
+  if (rc == LIGHT_REFUSED) return true;  // not the per-key effect: the click does nothing
+  // Keys that share an LED change together, so every frame is drawn again.
+  PaintKeyFrames(host_.keyButtons, *host_.state);
+  AfterWrite(rc);
+  return true;
+}
+
+void LightingPanel::ReportRateClicked(int rate) {
+  const DeviceTransaction transaction(*host_.link);
+  AfterWrite(LightSetReportRate(*host_.state, *host_.link, rate));
+  ShowReportRate();
+}
+
+void LightingPanel::ResetDefault() {
+  const DeviceTransaction transaction(*host_.link);
+  const int rc = LightResetDefault(*host_.state, *host_.link);
+  Refresh();
+  AfterWrite(rc);
+}
+
+void LightingPanel::AfterWrite(int result) {
+  if (result != DEV_OK && result != LIGHT_REFUSED) ReadAll();
+}
+
+// The effect the panel treats as selected: none while the effect list is empty
+// (the keyboard could not be read).
+int LightingPanel::SelectedEffect() const {
+  return host_.state->effectList.empty() ? 0 : host_.state->effect;
+}
+
+void LightingPanel::ShowPicture(int id, const QString& name) {
+  if (auto* p = Get<PanelPicture>(id)) p->ShowPicture(name, Pixmap(name));
+}
+
+void LightingPanel::Refresh() {
+  const LightState& s = *host_.state;
+  FillEffectList();
+  ShowReportRate();
+  for (const auto& [id, position] : {std::pair{ids::kBrightness, s.brightness}, std::pair{ids::kSpeed, kMaxLevel - s.speed}}) {
+    auto* slider = Get<CBitmapSlider>(id);
+    slider->SetPos(position);
+    slider->SetThumb(Pixmap(ThumbPicture(id, slider->Pos())));
+  }
+  ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp");
+  if (IsOpen()) ClearKeyFrames(host_.keyButtons);
+  // The flag follows the settings file at every read; when the file says closed
+  // (it could not be written) the keys get their assignment view back.
+  if (shownOpen_ && !IsOpen()) {
+    ClearKeyFrames(host_.keyButtons);
+    if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
+  }
+  shownOpen_ = IsOpen();
+  ShowDirection(SelectedEffect());
+  ShowTools();
+  ShowHiddenControls();
+  {
+    const bool wasFilling = std::exchange(filling_, true);
+    auto* effects = Get<QComboBox>(ids::kEffectList);
+    effects->setCurrentIndex(s.effectList.empty() ? -1 : effects->findData(s.effect));
+    Get<QComboBox>(ids::kUserModeList)->setCurrentIndex(s.userSlot);
+    filling_ = wasFilling;
+  }
+  ApplyVisibility(IsOpen() ? SelectedEffect() : 0);
+  PaintKeysIfPerKey();
+}
+
+void LightingPanel::FillEffectList() {
+  const bool wasFilling = std::exchange(filling_, true);
+  auto* effects = Get<QComboBox>(ids::kEffectList);
+  effects->clear();
+  for (const EffectListEntry& e : host_.state->effectList)
+    effects->addItem(QString::fromStdString(LoadModeText(std::to_string(e.effect), language_)), e.effect);
+  filling_ = wasFilling;
+}
+
+void LightingPanel::ShowReportRate() {
+  for (int i = 0; i < static_cast<int>(host_.reportButtons.size()); ++i)
+    if (auto* b = host_.reportButtons[static_cast<std::size_t>(i)]) b->SetSelected(i == host_.state->reportRate, true);
+}
+
+// Pictures of the effect's two directions, the chosen one pressed, at the
+// places that effect uses.
+void LightingPanel::ShowDirection(int effect) {
+  const DirectionPictureNames names = DirectionPictures(effect);
+  const bool first = host_.state->variant == kVariantFirst;
+  ShowPicture(ids::kDirectionFirst, QString::fromUtf8(first ? names.firstDown : names.firstUp));
+  ShowPicture(ids::kDirectionSecond, QString::fromUtf8(first ? names.secondUp : names.secondDown));
+  const std::string suffix(DirectionLayoutSuffix(effect));
+  const std::string ini = host_.window->SkinIniPath().toStdString();
+  LayoutControlPosition(*Control(ids::kDirectionLabel), ini, kLayoutSection, "CONTROL_BLFXStatic" + suffix);
+  LayoutControlPosition(*Control(ids::kDirectionFirst), ini, kLayoutSection, "CONTROL_BLFXLStaPic" + suffix);
+  LayoutControlPosition(*Control(ids::kDirectionSecond), ini, kLayoutSection, "CONTROL_BLFXRStaPic" + suffix);
+}
+
+void LightingPanel::ShowTools() {
+  const bool paint = host_.state->tool == kToolPaint;
+  ShowPicture(ids::kPaint, paint ? "user1down.bmp" : "user1up.bmp");
+  ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp");
+}
+
+void LightingPanel::ShowHiddenControls() {
+  const LightState& s = *host_.state;
+  for (const auto& [id, colour] : {std::pair{1152, s.colourA}, std::pair{1155, s.colourA}, std::pair{1158, s.colourA},
+                                   std::pair{1160, s.colourC}, std::pair{1162, s.colourB}, std::pair{1187, s.colourD},
+                                   std::pair{1191, s.colourE}})
+    Get<CSkinColorBtn>(id)->SetColor(ToQColor(colour));
+  auto option = [](bool on) { return on ? "sjsdown.bmp" : "sjsup.bmp"; };
+  ShowPicture(ids::kMulticolour, option(s.variantSet));
+  ShowPicture(ids::kColourDMulti, option(s.colourDMulticolour));
+  ShowPicture(ids::kColourEMulti, option(s.colourEMulticolour));
+  ShowPicture(ids::kTriggerSingle, option(s.trigger == 0));
+  ShowPicture(ids::kTriggerGrid, option(s.trigger == 1));
+  const char* presets[] = {"hong", "huang", "lv", "lan"};
+  for (int i = 0; i < kPresetColours; ++i)
+    ShowPicture(ids::kPresetFirst + i, QString(presets[i]) + (i == s.presetColour ? "ok.bmp" : ".bmp"));
+}
+
+void LightingPanel::ApplyVisibility(int effect) {
+  const PanelGroups g = PanelVisibility(effect, IsOpen());
+  auto show = [this](std::span<const int> group, bool visible) {
+    for (int id : group) Control(id)->setVisible(visible);
+  };
+  Control(ids::kEffectList)->setVisible(g.effectList);
+  show(kBrightnessGroup, g.brightness);
+  show(kSpeedGroup, g.speed);
+  show(kDirectionGroup, g.direction);
+  show(kPerKeyGroup, g.perKeyTools);
+  for (int id : optionControls_) Control(id)->setVisible(g.colourOptions);
+  // The switch and its label are always there.
+  Control(ids::kSwitch)->setVisible(true);
+  Control(ids::kSwitchLabel)->setVisible(true);
+}
+
+void LightingPanel::PaintKeysIfPerKey() {
+  if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeyFrames(host_.keyButtons, *host_.state);
+}
+
+void LightingPanel::EffectChosen(int index) {
+  if (filling_ || index < 0) return;
+  const DeviceTransaction transaction(*host_.link);
+  const int effect = Get<QComboBox>(ids::kEffectList)->itemData(index).toInt();
+  ShowDirection(effect);
+  ClearKeyFrames(host_.keyButtons);
+  // An effect the application does not know is listed but never sent; the list
+  // goes back to what the keyboard holds.
+  const int rc = LightSetEffect(*host_.state, *host_.link, effect);
+  if (rc == LIGHT_REFUSED) {
+    Refresh();
+    return;
+  }
+  PaintKeysIfPerKey();
+  ApplyVisibility(effect);
+  AfterWrite(rc);
+}
+
+void LightingPanel::UserModeChosen(int index) {
+  if (filling_ || index < 0) return;
+  const DeviceTransaction transaction(*host_.link);
+  const int rc = LightSetUserSlot(*host_.state, *host_.link, index);
+  PaintKeysIfPerKey();
+  AfterWrite(rc);
+}
+
+void LightingPanel::DirectionChosen(int variant) {
+  const DeviceTransaction transaction(*host_.link);
+  const int rc = LightSetVariant(*host_.state, *host_.link, variant);
+  ShowDirection(SelectedEffect());
+  AfterWrite(rc);
+}
+
+void LightingPanel::ToolChosen(int tool) {
+  const DeviceTransaction transaction(*host_.link);
+  const int rc = LightSetTool(*host_.state, *host_.link, tool);
+  ShowTools();
+  AfterWrite(rc);
+}
+
+void LightingPanel::AllKeys(bool on) {
+  const DeviceTransaction transaction(*host_.link);
+  ShowPicture(ids::kAllOn, on ? "sjsdown.bmp" : "sjsup.bmp");
+  ShowPicture(ids::kAllOff, on ? "sjsup.bmp" : "sjsdown.bmp");
+  const int rc = LightSetAllKeys(*host_.state, *host_.link, on);
+  PaintKeysIfPerKey();
+  AfterWrite(rc);
+}
+
+void LightingPanel::MulticolourClicked(int id) {
+  const DeviceTransaction transaction(*host_.link);
+  LightState& s = *host_.state;
+  int rc = DEV_OK;
+  if (id == ids::kMulticolour) {
+    rc = LightToggleMulticolour(s, *host_.link);
+    // Multicolour lights the keys in many colours; single colour shows colour A.
+    if (s.variantSet) ClearKeyFrames(host_.keyButtons);
+    else FrameAllKeys(host_.keyButtons, ToQColor(s.colourA));
+  } else {
+    rc = id == ids::kColourDMulti ? LightToggleColourD(s, *host_.link) : LightToggleColourE(s, *host_.link);
+  }
+  ShowHiddenControls();
+  AfterWrite(rc);
+}
+
+void LightingPanel::customEvent(QEvent* event) {
+  if (event->type() != SkinMessageEvent::EventType()) return;
+  const auto* m = static_cast<SkinMessageEvent*>(event);
+  if (m->Message() != kMsgSliderMoved) return;
+  const int id = static_cast<int>(m->WParam());
+  const int position = static_cast<int>(m->LParam());
+  if (id != ids::kBrightness && id != ids::kSpeed) return;
+  const DeviceTransaction transaction(*host_.link);
+  Get<CBitmapSlider>(id)->SetThumb(Pixmap(ThumbPicture(id, position)));
+  AfterWrite(id == ids::kBrightness ? LightSetBrightness(*host_.state, *host_.link, position)
+                                    : LightSetSpeed(*host_.state, *host_.link, position));
+}
+
+// The arrow keys would step through a closed list one entry at a time, sending
+// an effect for each; they are kept from the lists.
+bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_Left:
+      case Qt::Key_Right: return watched == Control(ids::kEffectList);
+      default: break;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tarvolin::ui

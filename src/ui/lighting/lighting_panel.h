@@ -1,0 +1,165 @@
+#pragma once
+// The lighting panel of the main window: the open/close switch, the effect list,
+// brightness and speed, the direction choice and, for the user-defined per-key
+// effect, the paint and erase tools, the user-mode list and all-on/all-off, while
+// the window's key buttons become a paint surface. Every change goes to the
+// keyboard at once through the lighting operations; when a write is refused or
+// fails the panel reads the keyboard again, so it never shows a state the keyboard
+// does not hold. The panel keeps no lighting data of its own: it shows the mirror.
+#include <QObject>
+#include <QPixmap>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/device/device_link.h"
+#include "core/lighting/light_state.h"
+#include "ui/lighting/lighting_key_view.h"
+
+class QComboBox;
+
+namespace tarvolin {
+class CBaseDialog;
+class CBitmapSlider;
+class CSkinColorBtn;
+class ColorStatic;
+}  // namespace tarvolin
+
+namespace tarvolin::ui {
+
+class PanelPicture;
+
+// Control ids of the panel (dialog resource 102).
+namespace light_ids {
+inline constexpr int kEffectList = 1146;
+inline constexpr int kDirectionLabel = 1148;
+inline constexpr int kDirectionFirst = 1149;
+inline constexpr int kDirectionSecond = 1150;
+inline constexpr int kAllOff = 1156;
+inline constexpr int kToolLabel = 1163;
+inline constexpr int kPaint = 1164;
+inline constexpr int kErase = 1165;
+inline constexpr int kSpeedLabel = 1166;
+inline constexpr int kSwitch = 1167;
+inline constexpr int kSwitchLabel = 1171;
+inline constexpr int kBrightnessLabel = 1172;
+inline constexpr int kAllOffLabel = 1173;
+inline constexpr int kBrightness = 1178;
+inline constexpr int kSpeed = 1179;
+inline constexpr int kUserModeList = 1198;
+inline constexpr int kAllOn = 1207;
+inline constexpr int kAllOnLabel = 1208;
+// Colour and option controls, built hidden.
+inline constexpr int kMulticolour = 1175;
+inline constexpr int kTriggerGrid = 1180;
+inline constexpr int kTriggerSingle = 1183;
+inline constexpr int kColourDMulti = 1188;
+inline constexpr int kColourEMulti = 1192;
+inline constexpr int kPresetFirst = 1194;  // 1194..1197 red, yellow, green, blue
+}  // namespace light_ids
+
+class LightingPanel : public QObject {
+  Q_OBJECT
+
+ public:
+  // What the panel takes from the main window. All pointers outlive the panel.
+  struct Host {
+    CBaseDialog* window = nullptr;  // parent of the controls, with its skin file and folder
+    LightState* state = nullptr;
+    DeviceLink* link = nullptr;
+    KeyButtonMap keyButtons;        // key buttons, G buttons and Fn, by control id
+    std::array<CPngButton*, 4> reportButtons{};  // report-rate steps 0..3 (1147, 1168-1170)
+    std::function<void()> rebuildAssignmentView;  // the keys' look with the panel closed
+  };
+
+  LightingPanel(Host host, int languageIndex);
+  ~LightingPanel() override;
+
+  // Full read of the selected profile's lighting, then a panel refresh.
+  int ReadAll();
+  // Shows the mirror in every control.
+  void Refresh();
+  // The keyboard announced a lighting change of its own (usage 0x0401): arms the
+  // one-shot timer 1051. Safe from any thread.
+  void ArmKeyboardRefresh();
+  // The profile whose lighting is shown and edited (0..2; other values change
+  // nothing). The caller reads it with ReadAll.
+  void SelectProfile(int profile);
+  int SelectedProfile() const { return host_.state->SelectedProfile; }
+  int ReportRate() const { return host_.state->reportRate; }
+
+  bool IsOpen() const;
+  void ToggleOpen();
+  void Open();
+  void Close();
+
+  // A key, K45, Fn or D1-D6 click: with the panel open it edits the key's light and
+  // returns true (the click is taken); false when the window should handle it.
+  bool KeyClicked(int controlId);
+  void ReportRateClicked(int rate);
+  // The window's Default button while the panel is open.
+  void ResetDefault();
+  void ReloadTexts(int languageIndex);
+
+  QWidget* Control(int controlId) const;
+  bool RefreshTimerActive() const { return refreshTimer_.isActive(); }
+
+ protected:
+  void customEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct Label {
+    int id;
+    const char* layoutKey;
+    const char* textKey;  // section LIGHT; empty: no text
+  };
+
+  void Build();
+  void BuildHiddenControls();
+  ColorStatic* AddLabel(const Label& label);
+  PanelPicture* AddPicture(int id, const char* layoutKey, const QString& picture);
+  CSkinColorBtn* AddColourButton(int id, const char* layoutKey, std::function<int(LightColour)> write);
+  const QPixmap& Pixmap(const QString& name);
+  void ShowPicture(int id, const QString& name);
+  template <typename T>
+  T* Get(int id) const {
+    const auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
+  void EffectChosen(int index);
+  void UserModeChosen(int index);
+  void DirectionChosen(int variant);
+  void ToolChosen(int tool);
+  void AllKeys(bool on);
+  void MulticolourClicked(int id);
+  void KeyboardRefreshDue();
+
+  void FillEffectList();
+  void ShowReportRate();
+  void ShowDirection(int effect);
+  void ShowTools();
+  void ShowHiddenControls();
+  void ApplyVisibility(int effect);
+  void PaintKeysIfPerKey();
+  int SelectedEffect() const;
+  // After an edit: a failed write is followed by a read of the keyboard.
+  void AfterWrite(int result);
+
+  Host host_;
+  int language_ = 0;
+  std::map<int, QWidget*> controls_;
+  std::map<QString, QPixmap> pictures_;
+  std::map<int, const char*> textKeys_;
+  std::vector<int> optionControls_;  // the colour and option controls
+  QTimer refreshTimer_;  // timer 1051
+  bool shownOpen_ = false;  // the controls and keys show an open panel
+  bool filling_ = false;  // the program fills or selects a list: not the user's choice
+};
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,207 @@
+// Creation of the lighting panel's controls: places from section BUTTONINFO of the
+// window's skin file, texts from section LIGHT, pictures from the skin folder.
+#include <QComboBox>
+
+#include "core/lang/language.h"
+#include "core/lighting/light_ops.h"
+#include "ui/common/control_ids.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/lighting/panel_picture.h"
+#include "widgets/base_dialog.h"
+#include "widgets/bitmap_slider.h"
+#include "widgets/color_static.h"
+#include "widgets/skin_color_btn.h"
+#include "widgets/skin_layout.h"
+#include "widgets/skin_picture.h"
+#include "widgets/skin_style.h"
+
+namespace tarvolin::ui {
+
+namespace ids = light_ids;
+
+namespace {
+
+const QColor kLabelColour(0xc9, 0xce, 0xd6);
+
+LightColour ToLightColour(const QColor& c) {
+  return static_cast<LightColour>(c.red()) | static_cast<LightColour>(c.green()) << 8 |
+         static_cast<LightColour>(c.blue()) << 16;
+}
+
+}  // namespace
+
+const QPixmap& LightingPanel::Pixmap(const QString& name) {
+  auto it = pictures_.find(name);
+  if (it == pictures_.end())
+    it = pictures_.emplace(name, RequireSkinPixmap(host_.window->SkinFolder() + name, ScreenPixelRatio())).first;
+  return it->second;
+}
+
+ColorStatic* LightingPanel::AddLabel(const Label& label) {
+  auto* l = new ColorStatic(host_.window);
+  l->SetTextColor(kLabelColour);
+  LayoutControl(*l, host_.window->SkinIniPath().toStdString(), kLayoutSection, label.layoutKey);
+  if (*label.textKey != '\0') textKeys_[label.id] = label.textKey;
+  controls_[label.id] = l;
+  SetControlId(l, label.id);
+  return l;
+}
+
+PanelPicture* LightingPanel::AddPicture(int id, const char* layoutKey, const QString& picture) {
+  auto* p = new PanelPicture(host_.window);
+  p->ShowPicture(picture, Pixmap(picture));
+  LayoutControl(*p, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
+  SetControlId(p, id);
+  controls_[id] = p;
+  return p;
+}
+
+CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey,
+                                               std::function<int(LightColour)> write) {
+  auto* b = new CSkinColorBtn(host_.window);
+  LayoutControl(*b, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
+  SetControlId(b, id);
+  controls_[id] = b;
+  // The automatic choice (an invalid colour) stands for the picker's automatic colour.
+  connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, write](const QColor& chosen) {
+    const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
+    const DeviceTransaction transaction(*host_.link);
+    const int rc = write(ToLightColour(colour));
+    FrameAllKeys(host_.keyButtons, colour);
+    ShowHiddenControls();
+    AfterWrite(rc);
+  });
+  return b;
+}
+
+void LightingPanel::Build() {
+  const std::string ini = host_.window->SkinIniPath().toStdString();
+  const Label labels[] = {
+      {ids::kSwitchLabel, "CONTROL_DengStatic", "Deng"},     {ids::kBrightnessLabel, "CONTROL_LightStatic", "Light"},
+      {ids::kSpeedLabel, "CONTROL_SpeedStatic", "Speed"},    {ids::kDirectionLabel, "CONTROL_BLFXStatic", "FX"},
+      {ids::kToolLabel, "CONTROL_USERgjStatic", "Tool"},     {ids::kAllOnLabel, "CONTROL_LEDsjsStatic", "LEDOFF"},
+      {ids::kAllOffLabel, "CONTROL_HXsjsStatic", "DC"},
+  };
+  for (const Label& l : labels) AddLabel(l);
+
+  connect(AddPicture(ids::kSwitch, "CONTROL_DengStaPic", "dengup.bmp"), &PanelPicture::Clicked, this,
+          &LightingPanel::ToggleOpen);
+
+  auto* effects = new QComboBox(host_.window);
+  effects->setStyleSheet(SkinControlStyleSheet());
+  SetControlId(effects, ids::kEffectList);
+  LayoutControl(*effects, ini, kLayoutSection, "CONTROL_XGcombox");
+  effects->installEventFilter(this);
+  connect(effects, &QComboBox::currentIndexChanged, this, &LightingPanel::EffectChosen);
+  controls_[ids::kEffectList] = effects;
+
+  const std::pair<int, const char*> sliders[] = {{ids::kBrightness, "CONTROL_LightSlider"},
+                                                 {ids::kSpeed, "CONTROL_SpeedSlider"}};
+  for (const auto& [id, key] : sliders) {
+    auto* s = new CBitmapSlider(host_.window);
+    s->SetChannel(Pixmap("slider_channel.png"));
+    s->SetRange(0, kMaxLevel);
+    s->SetTarget(this, id);
+    SetControlId(s, id);
+    LayoutControl(*s, ini, kLayoutSection, key);
+    controls_[id] = s;
+  }
+
+  connect(AddPicture(ids::kDirectionFirst, "CONTROL_BLFXLStaPic", "leftup.bmp"), &PanelPicture::Clicked, this,
+          [this] { DirectionChosen(kVariantFirst); });
+  connect(AddPicture(ids::kDirectionSecond, "CONTROL_BLFXRStaPic", "rightup.bmp"), &PanelPicture::Clicked, this,
+          [this] { DirectionChosen(kVariantSecond); });
+  connect(AddPicture(ids::kPaint, "CONTROL_USERgjStaPic1", "user1down.bmp"), &PanelPicture::Clicked, this,
+          [this] { ToolChosen(kToolPaint); });
+  connect(AddPicture(ids::kErase, "CONTROL_USERgjStaPic2", "user2up.bmp"), &PanelPicture::Clicked, this,
+          [this] { ToolChosen(kToolErase); });
+
+  auto* modes = new QComboBox(host_.window);
+  modes->setStyleSheet(SkinControlStyleSheet());
+  SetControlId(modes, ids::kUserModeList);
+  LayoutControl(*modes, ini, kLayoutSection, "CONTROL_umCombo");
+  connect(modes, &QComboBox::currentIndexChanged, this, &LightingPanel::UserModeChosen);
+  controls_[ids::kUserModeList] = modes;
+
+  connect(AddPicture(ids::kAllOn, "CONTROL_LEDsjsStaPic", "sjsup.bmp"), &PanelPicture::Clicked, this,
+          [this] { AllKeys(true); });
+  connect(AddPicture(ids::kAllOff, "CONTROL_HXsjsStaPic", "sjsup.bmp"), &PanelPicture::Clicked, this,
+          [this] { AllKeys(false); });
+
+  BuildHiddenControls();
+}
+
+// Controls for the record's remaining fields. Nothing in this version shows them,
+// but each is wired to its operation.
+void LightingPanel::BuildHiddenControls() {
+  std::vector<int> before;
+  for (const auto& [id, control] : controls_) before.push_back(id);
+  const Label labels[] = {
+      {1151, "CONTROL_FYYSStatic", "Color"}, {1154, "CONTROL_HXysStatic", "Color"},
+      {1157, "CONTROL_JTysStatic", ""},      {1159, "CONTROL_USERysStatic", "Color"},
+      {1161, "CONTROL_USERjsStatic", "JColor"}, {1176, "CONTROL_FYSJSStatic", "DC"},
+      {1181, "CONTROL_FYdjcfStatic", ""},    {1182, "CONTROL_FYggcfStatc", ""},
+      {1184, "CONTROL_FYCFStatic", ""},      {1186, "CONTROL_TSysStatic", ""},
+      {1189, "CONTROL_TSsjsStatic", ""},     {1190, "CONTROL_CDysStatic", ""},
+      {1193, "CONTROL_CDsjsStatic", ""},
+  };
+  for (const Label& l : labels) AddLabel(l);
+
+  LightState& s = *host_.state;
+  DeviceLink& link = *host_.link;
+  for (const auto& [id, key] : {std::pair{1152, "CONTROL_FYYSButton"}, std::pair{1155, "CONTROL_HXysButton"},
+                                std::pair{1158, "CONTROL_JTysButton"}})
+    AddColourButton(id, key, [&s, &link](LightColour c) { return LightSetColourA(s, link, c); });
+  AddColourButton(1160, "CONTROL_USERysButton", [&s, &link](LightColour c) { return LightSetColourC(s, link, c); });
+  AddColourButton(1162, "CONTROL_USERjsButton", [&s, &link](LightColour c) { return LightSetColourB(s, link, c); });
+  AddColourButton(1187, "CONTROL_TSysButton", [&s, &link](LightColour c) { return LightSetColourD(s, link, c); });
+  AddColourButton(1191, "CONTROL_CDysButton", [&s, &link](LightColour c) { return LightSetColourE(s, link, c); });
+
+  for (const auto& [id, key] : {std::pair{ids::kMulticolour, "CONTROL_FYSJSStaPic"},
+                                std::pair{ids::kColourDMulti, "CONTROL_TSsjsStaPic"},
+                                std::pair{ids::kColourEMulti, "CONTROL_CDsjsStaPic"}}) {
+    const int which = id;
+    connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, which] { MulticolourClicked(which); });
+  }
+  for (const auto& [id, key, trigger] : {std::tuple{ids::kTriggerSingle, "CONTROL_FYdjcfStaPic", 0},
+                                         std::tuple{ids::kTriggerGrid, "CONTROL_FYggcfStaPic", 1}}) {
+    const int value = trigger;
+    connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, value] {
+      const DeviceTransaction transaction(*host_.link);
+      AfterWrite(LightSetTrigger(*host_.state, *host_.link, value));
+      ShowHiddenControls();
+    });
+  }
+  const char* presets[] = {"CONTROL_HONGPIC", "CONTROL_HUANGPIC", "CONTROL_LVPIC", "CONTROL_LANPIC"};
+  const char* presetPictures[] = {"hong", "huang", "lv", "lan"};
+  for (int i = 0; i < kPresetColours; ++i) {
+    connect(AddPicture(ids::kPresetFirst + i, presets[i], QString(presetPictures[i]) + ".bmp"), &PanelPicture::Clicked,
+            this, [this, i] {
+              const DeviceTransaction transaction(*host_.link);
+              AfterWrite(LightSetPresetColour(*host_.state, *host_.link, i));
+              ShowHiddenControls();
+            });
+  }
+  for (const auto& [id, control] : controls_)
+    if (std::find(before.begin(), before.end(), id) == before.end()) optionControls_.push_back(id);
+}
+
+void LightingPanel::ReloadTexts(int languageIndex) {
+  language_ = languageIndex;
+  for (const auto& [id, key] : textKeys_)
+    static_cast<ColorStatic*>(controls_.at(id))->setText(QString::fromStdString(LoadLightText(key, language_)));
+  // The list entries are language texts too.
+  const bool wasFilling = std::exchange(filling_, true);
+  auto* modes = Get<QComboBox>(ids::kUserModeList);
+  const int slot = modes->currentIndex();
+  modes->clear();
+  for (int i = 1; i <= kUserSlots; ++i)
+    modes->addItem(QString::fromStdString(LoadLangText("USER_MODE" + std::to_string(i), language_)));
+  modes->setCurrentIndex(slot);
+  auto* effects = Get<QComboBox>(ids::kEffectList);
+  for (int i = 0; i < effects->count(); ++i)
+    effects->setItemText(i, QString::fromStdString(LoadModeText(std::to_string(effects->itemData(i).toInt()), language_)));
+  filling_ = wasFilling;
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,302 @@
+#include "ui/main_window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/platform/app_paths.h"
+#include "core/app/app_settings.h"
+#include "core/document/apply_progress.h"
+#include "core/document/document_keys.h"
+#include "core/document/document_state.h"
+#include "core/document/profile_store.h"
+#include "core/keys/key_lists.h"
+#include "core/lang/language.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/main_window/apply_progress_view.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/help.h"
+#include "ui/main_window/key_cap_button.h"
+#include "ui/main_window/key_legend.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/dialogs/prompts.h"
+#include "ui/main_window/system_menu.h"
+#include "ui/common/texts.h"
+#include "ui/main_window/tray_icon.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+bool IsEnterOrEscape(const QKeyEvent* key) {
+  return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent)
+    : CBaseDialog(Q(GetAppPaths().mainSkinFile), Q(GetAppPaths().skinsFolder), parent),
+      link_(link), hooks_(std::move(hooks)) {
+  setWindowFlag(Qt::Window);
+  setModal(false);
+  tray_ = std::make_unique<TrayIcon>(SkinFolder(), [this](int command) { Command(command); });
+  qApp->installEventFilter(this);
+}
+
+MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
+
+void MainWindow::Initialise() {
+  // New working document; Apply off until something is edited.
+  NewDocument();
+  DisableApply();
+  LoadSkin();
+  MakeControls();
+  LayoutControls();
+  ConnectCommands();
+  MakeLightingPanel(GetLanguageIndex());
+  // A link the skin does not name opens the help page.
+  const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
+  for (int i = 0; i < 3; ++i) links_[i] = Q(SkinIni().ReadString("SCREEN", linkKeys[i], "").value_or(std::string()));
+  flip_ = GetProfileInt(kProfilesSection, "Flip", 0) == 1 ? 1 : 0;
+  ApplyFlip();
+  const int language = GetLanguageIndex();
+  setWindowTitle(LangText("MAIN_CAPTION", language));
+  tray_->Create(LangText("KEYBOARD_TRAY_DESC", language));
+  NotifyLanguage(*this, language);
+  // MSG_INIT_DONE, posted: the window stays hidden until it is asked for.
+  QTimer::singleShot(0, this, [this] {
+    hide();
+    initialised_ = true;
+  });
+}
+
+KeyCapButton* MainWindow::KeyButtonOf(int controlId) const {
+  const auto it = buttons_.find(controlId);
+  return it == buttons_.end() ? nullptr : dynamic_cast<KeyCapButton*>(it->second);
+}
+
+// --- the core's events ---
+
+void MainWindow::DeviceGone() { CloseSubDialogs(); }
+
+void MainWindow::CloseSubDialogs() {
+  if (about_) about_->close();
+  if (profileManager_) profileManager_->CloseIfOpen(CloseMode::kForce);
+  CloseKeyEditorIfOpen(CloseMode::kForce);
+  if (updateDialog_) updateDialog_->CloseIfOpen(CloseMode::kForce);
+}
+
+void MainWindow::ProfileChanged() {
+  ReloadFromKeyboard(link_, *this, false);
+  ApplyFlip();
+  const int profile = GetActiveProfile(link_);
+  if (profile >= 0 && profile < kHardwareProfileCount) {
+    ShowProfileSelected(profile);
+    lighting_->SelectProfile(profile);
+  }
+  // The panel shows the report rate with the rest of the lighting record.
+  lighting_->ReadAll();
+}
+
+void MainWindow::ShowMain() {
+  if (exited_) return;
+  if (!link_.Connected()) {
+    ActivePrompts().Message(nullptr, "MAIN_NO_DEVICE_PROMPT", LangText("MAIN_NO_DEVICE_PROMPT", GetLanguageIndex()));
+    return;
+  }
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void MainWindow::ExitApp() { ExitSequence(CloseMode::kAsk); }
+
+void MainWindow::HideMain() { hide(); }
+
+// Timer 1051: the panel re-reads once the event loop comes round.
+void MainWindow::LightingRefresh() { lighting_->ArmKeyboardRefresh(); }
+
+void MainWindow::SetTrayIconState(int mode, int icon) { tray_->SetState(mode, icon); }
+
+void MainWindow::GKeyState() {
+  std::scoped_lock lock(DocumentMutex());
+  const Document& document = WorkingDocument();
+  const int table = ViewTableOf(link_.ActiveProfileCache());
+  for (std::size_t g = 0; g < kGKeyButtonCount; ++g) {
+    const KeyAssignment* entry = KeyAssignmentAt(document, table, GKeyIndex(g));
+    if (auto* button = KeyButtonOf(GKeyButtons()[g])) button->SetSelected(entry && entry->type != 0, true);
+  }
+}
+
+void MainWindow::LanguageChanged(int languageIndex) {
+  if (about_) about_->LoadTexts(languageIndex);
+  if (keyEditor_) keyEditor_->LanguageChanged(languageIndex);
+  LoadTexts(languageIndex);
+  if (lighting_) lighting_->ReloadTexts(languageIndex);
+}
+
+void MainWindow::MessageBox(std::string_view key, const std::string& text) {
+  ActivePrompts().Message(isVisible() ? this : nullptr, key, Q(text));
+}
+
+bool MainWindow::AskYesNo(std::string_view key, const std::string& text) {
+  return ActivePrompts().AskYesNo(isVisible() ? this : nullptr, key, Q(text));
+}
+
+void MainWindow::Say(std::string_view key) { MessageBox(key, LoadLangText(key, GetLanguageIndex())); }
+
+// --- the profile store's and Apply's host ---
+
+void MainWindow::SetKeyButton(int controlId, const std::string& caption, bool selected) {
+  KeyCapButton* button = KeyButtonOf(controlId);
+  if (!button) return;
+  button->SetTooltipText(Q(caption), true);
+  if (!LightingOpen()) button->SetSelected(selected, true);
+  // The legend reads the entry the caption came from; the caller holds the document lock.
+  std::scoped_lock lock(DocumentMutex());
+  const Document& document = WorkingDocument();
+  const int table = ViewTableOf(link_.ActiveProfileCache());
+  const auto g = std::find(GKeyButtons().begin(), GKeyButtons().end(), controlId);
+  int index = -1;
+  if (g != GKeyButtons().end()) {
+    index = GKeyIndex(static_cast<std::size_t>(g - GKeyButtons().begin()));
+  } else {
+    for (const auto& key : MainKeyButtons()) {
+      if (key.controlId == controlId) index = KeyRowOf(key.code);
+    }
+  }
+  const KeyAssignment* entry = KeyAssignmentAt(document, table, index);
+  button->SetLegend(entry ? Q(KeyLegend(document, *entry, GetLanguageIndex())) : QString());
+}
+
+void MainWindow::EnableApply() {
+  pending_ = true;
+  if (auto* apply = buttons_[kIdApply]) apply->setEnabled(true);
+}
+
+bool MainWindow::HasPendingChanges() const {
+  return pending_ || (profileManager_ && profileManager_->HasPendingChanges());
+}
+
+void MainWindow::DisableApply() {
+  pending_ = false;
+  const auto it = buttons_.find(kIdApply);
+  if (it != buttons_.end()) it->second->setEnabled(false);
+}
+
+bool MainWindow::KeyEditorOpen() const { return keyEditor_ && keyEditor_->IsOpen(); }
+
+void MainWindow::ProfileManagerSelect(int index) {
+  if (profileManager_ && profileManager_->IsOpen()) profileManager_->Select(index);
+}
+
+void MainWindow::ShowProfileMenu(const ProfileMenu& menu) {
+  profileMenu_ = menu;
+  if (auto* button = buttons_[kIdProfiles]) button->SetTooltipText(Q(menu.tooltip), true);
+}
+
+// Called on Apply's progress worker: only posted to this thread.
+void MainWindow::ApplyProgressStart() {
+  QMetaObject::invokeMethod(this, [this] { progress_->Start(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::ApplyProgressStop() {
+  // The upload holds this thread, so both messages arrive together once it ends;
+  // the pictures then run for the worker's closing pause before they go.
+  QMetaObject::invokeMethod(
+      this, [this] { QTimer::singleShot(kApplyProgressPauseMs, progress_, [this] { progress_->Stop(); }); },
+      Qt::QueuedConnection);
+}
+
+// --- hiding, keys, exit ---
+
+void MainWindow::HideToTray() {
+  // Without a tray a hidden window could only come back through a second start:
+  // keep it on the task bar instead.
+  if (TrayIcon::Available()) {
+    hide();
+  } else {
+    showMinimized();
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  const auto type = event->type();
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (IsEnterOrEscape(key)) return true;
+  if (type == QEvent::KeyPress && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
+    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), [this](int id) { Command(id); });
+    return true;
+  }
+  if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
+    OpenHelp(GetLanguageIndex());
+    return true;
+  }
+  return false;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Neither Enter nor Escape closes the window.
+  if (IsEnterOrEscape(event)) return;
+  CBaseDialog::keyPressEvent(event);
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+  // The title band: the strip of the window buttons, as deep below them as above.
+  const QRect close = buttons_[kIdClose]->geometry();
+  if (event->pos().y() > close.bottom() + close.top()) return;
+  PopUpSystemMenu(this, event->globalPos(), [this](int id) { Command(id); });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window manager's close acts as Cancel: the window goes, the program stays.
+  event->ignore();
+  if (!exited_) HideToTray();
+}
+
+bool MainWindow::CloseKeyEditorIfOpen(CloseMode mode) {
+  return !keyEditor_ || !keyEditor_->IsOpen() || keyEditor_->CloseIfOpen(mode);
+}
+
+bool MainWindow::ExitSequence(CloseMode mode) {
+  if (exited_) return true;
+  hide();
+  if (about_) about_->close();
+  if (profileManager_ && !profileManager_->CloseIfOpen(mode)) return false;
+  if (!CloseKeyEditorIfOpen(mode)) return false;
+  if (updateDialog_ && !updateDialog_->CloseIfOpen(mode)) return false;
+  exited_ = true;
+  if (hooks_.releaseInstance) hooks_.releaseInstance();
+  tray_->Remove();
+  DisableApply();
+  // No core event may reach the window once its documents are gone.
+  if (hooks_.endRun) hooks_.endRun();
+  FreeDocuments();
+  ReleaseSkin();
+  return true;
+}
+
+void MainWindow::FreeDocuments() {
+  {
+    std::scoped_lock lock(DocumentMutex());
+    Document& working = WorkingDocument();
+    ClearTexts(working);
+    FreeMacros(working);
+    FreeBaseBlock(working);
+  }
+  std::scoped_lock lock(SnapshotMutex());
+  Document& snapshot = AppliedSnapshot();
+  ClearTexts(snapshot);
+  FreeMacros(snapshot);
+  FreeBaseBlock(snapshot);
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,152 @@
+#pragma once
+// The main window (dialog 102, CTarvolinDlg): the skinned picture of the
+// keyboard with a button per key, the G keys, the profile buttons, Apply, OK,
+// Cancel, Default, the report-rate buttons, the flip switch, help, the file menu,
+// minimise and close. It is the user-interface side of the core's events (every
+// call arrives on its own thread, see CoreEventsBridge) and the host the profile
+// store and Apply report to. It starts hidden and is shown only while a keyboard
+// is connected.
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/common/core_events.h"
+#include "core/device/device_link.h"
+#include "core/lighting/light_state.h"
+#include "core/document/profile_host.h"
+#include "core/document/profile_menu.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/common/sub_dialogs.h"
+#include "widgets/base_dialog.h"
+#include "widgets/png_button.h"
+
+namespace tarvolin::ui {
+
+class ApplyProgressView;
+class KeyCapButton;
+class LightingPanel;
+class TrayIcon;
+
+class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
+  Q_OBJECT
+
+ public:
+  // What the window asks of the program around it.
+  struct Hooks {
+    std::function<void()> releaseInstance;  // exit steps 3 and 4: the instance, the named events
+    std::function<void()> endRun;           // the exit sequence went through: stop the core's events, quit
+  };
+
+  MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The initialisation after the core's threads start: pictures, layout, texts,
+  // flip, tray; then MSG_INIT_DONE hides the window.
+  void Initialise();
+  bool Initialised() const { return initialised_; }
+
+  // The windows of other files. With none installed, opening them does nothing.
+  void SetKeyEditor(KeyEditorLauncher* editor) { keyEditor_ = editor; }
+  void SetProfileManager(ProfileManagerLauncher* manager) { profileManager_ = manager; }
+  void SetUpdateDialog(UpdateDialogLauncher* dialog) { updateDialog_ = dialog; }
+  // The lighting panel, made with the controls in Initialise.
+  LightingPanel& Lighting() { return *lighting_; }
+
+  // A control clicked, a menu command, or a command from outside (32780).
+  void Command(int id);
+  // The exit sequence; true when the program ends, false when a sub-dialog refused.
+  bool ExitSequence(CloseMode mode = CloseMode::kAsk);
+  // The key-function editor for `slot` from button `controlId` (G9 and the macro
+  // button set the macro flag).
+  void OpenKeyEditor(int slot, int controlId, bool macroFlag);
+  // Closes the key editor if it is open (profile switch, device gone).
+  bool CloseKeyEditorIfOpen(CloseMode mode);
+  void OpenAbout();
+  AboutBox* About() const { return about_; }
+
+  // Window state, for the windows that work with it and for tests.
+  bool PendingChanges() const { return pending_; }
+  int Flip() const { return flip_; }
+  TrayIcon& Tray() { return *tray_; }
+  const ProfileMenu& CurrentProfileMenu() const { return profileMenu_; }
+  KeyCapButton* KeyButtonOf(int controlId) const;
+  QString WebLink(int n) const { return links_[n]; }
+
+  // CoreEvents, on the user-interface thread.
+  void DeviceGone() override;
+  void ProfileChanged() override;
+  void ShowMain() override;
+  void ExitApp() override;
+  void HideMain() override;
+  void LightingRefresh() override;
+  void SetTrayIconState(int mode, int icon) override;
+  void GKeyState() override;
+  void LanguageChanged(int languageIndex) override;
+  void MessageBox(std::string_view key, const std::string& text) override;
+  bool AskYesNo(std::string_view key, const std::string& text) override;
+
+  // ProfileHost.
+  void SetKeyButton(int controlId, const std::string& caption, bool selected) override;
+  void EnableApply() override;
+  bool HasPendingChanges() const override;
+  void DisableApply() override;
+  bool KeyEditorOpen() const override;
+  void ProfileManagerSelect(int index) override;
+  void ShowProfileMenu(const ProfileMenu& menu) override;
+  void ApplyProgressStart() override;
+  void ApplyProgressStop() override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void MakeControls();
+  void LayoutControls();
+  void LoadTexts(int languageIndex);
+  void ConnectCommands();
+  void ApplyFlip();
+  void SelectProfileButton(int profile);
+  void ShowProfileSelected(int profile);
+  void ShowReportRate(int rate);
+  void RebuildKeyView();
+  void MakeLightingPanel(int languageIndex);
+  bool LightingOpen() const;
+  void ApplyChanges();
+  void RestoreDefaults();
+  void ToggleFlip();
+  void SetReportRate(int rate);
+  void KeyClicked(int controlId);
+  void PopUpFileMenu();
+  void ImportFile();
+  void ExportFile();
+  void HideToTray();
+  void Say(std::string_view key);
+  void CloseSubDialogs();
+  void FreeDocuments();
+
+  DeviceLink& link_;
+  Hooks hooks_;
+  KeyEditorLauncher* keyEditor_ = nullptr;
+  ProfileManagerLauncher* profileManager_ = nullptr;
+  UpdateDialogLauncher* updateDialog_ = nullptr;
+  LightState lightState_;  // the mirror of the keyboard's lighting
+  std::unique_ptr<LightingPanel> lighting_;
+  std::unique_ptr<TrayIcon> tray_;
+  std::map<int, CPngButton*> buttons_;
+  ApplyProgressView* progress_ = nullptr;
+  QPointer<AboutBox> about_;
+  ProfileMenu profileMenu_;
+  QString links_[3];
+  bool initialised_ = false;
+  bool pending_ = false;
+  bool exited_ = false;
+  int flip_ = 0;
+};
+
+}  // namespace tarvolin::ui

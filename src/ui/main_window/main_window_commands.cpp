@@ -1,0 +1,206 @@
+// What the main window's buttons and menu commands do.
+#include <QCursor>
+#include <QMenu>
+
+#include <algorithm>
+#include <mutex>
+
+#include "core/app/app_settings.h"
+#include "core/device/exchange_tick.h"
+#include "core/document/apply.h"
+#include "core/document/document_state.h"
+#include "core/document/import_export.h"
+#include "core/document/profile_store.h"
+#include "core/keys/key_lists.h"
+#include "core/lang/language.h"
+#include "ui/dialogs/about_box.h"
+#include "ui/main_window/apply_progress_view.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/help.h"
+#include "ui/main_window/key_cap_button.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/main_window/main_controls.h"
+#include "ui/main_window/main_window.h"
+#include "ui/dialogs/prompts.h"
+#include "ui/common/texts.h"
+#include "ui/main_window/tray_icon.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+constexpr int kGKeySlotBase = 256;
+constexpr int kMacroKeySlot = 264;  // G9
+
+int IndexIn(const int* first, const int* last, int id) {
+  const int* at = std::find(first, last, id);
+  return at == last ? -1 : static_cast<int>(at - first);
+}
+
+}  // namespace
+
+void MainWindow::ConnectCommands() {
+  for (const auto& [id, button] : buttons_) {
+    connect(button, &QAbstractButton::clicked, this, [this, id = id] { Command(id); });
+  }
+}
+
+void MainWindow::Command(int id) {
+  const int language = GetLanguageIndex();
+  if (const int p = IndexIn(std::begin(kProfileButtons), std::end(kProfileButtons), id); p >= 0) {
+    SelectProfileButton(p);
+    return;
+  }
+  if (const int r = IndexIn(std::begin(kReportButtons), std::end(kReportButtons), id); r >= 0) {
+    SetReportRate(r);
+    return;
+  }
+  switch (id) {
+    case kIdApply: ApplyChanges(); return;
+    case kIdOk:
+      ApplyChanges();
+      HideToTray();
+      return;
+    case kIdCancel: HideToTray(); return;
+    case kIdDefault: RestoreDefaults(); return;
+    case kIdProfiles:
+      if (profileManager_) profileManager_->Open();
+      return;
+    case kIdMacro: OpenKeyEditor(kMacroKeySlot, kIdG9, true); return;
+    case kIdHelp: OpenHelp(language); return;
+    case kIdMinimize: showMinimized(); return;
+    case kIdClose:
+    case kCmdExit:
+    case kCmdExit2: ExitSequence(CloseMode::kAsk); return;
+    case kIdMenu: PopUpFileMenu(); return;
+    case kIdWebLink:
+    case kIdNetwork: OpenWebLink(links_[0], language); return;
+    case kIdFacebookLink: OpenWebLink(links_[1], language); return;
+    case kIdTwitterLink: OpenWebLink(links_[2], language); return;
+    case kIdFlip1:
+    case kIdFlip2: ToggleFlip(); return;
+    case kCmdShow: ShowMain(); return;
+    case kCmdAbout:
+    case kSysCmdAbout: OpenAbout(); return;
+    case kCmdImport: ImportFile(); return;
+    case kCmdExport: ExportFile(); return;
+    case kCmdUpdate:
+      if (updateDialog_) updateDialog_->Open();
+      return;
+    default: KeyClicked(id); return;
+  }
+}
+
+void MainWindow::KeyClicked(int controlId) {
+  const auto& gKeys = GKeyButtons();
+  if (const auto g = std::find(gKeys.begin(), gKeys.end(), controlId); g != gKeys.end()) {
+    // G keys open the editor whether or not the lighting panel is open.
+    const int slot = kGKeySlotBase + static_cast<int>(g - gKeys.begin());
+    OpenKeyEditor(slot, controlId, slot == kMacroKeySlot);
+    return;
+  }
+  const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
+  if (controlId == kIdFn || dKey) {
+    lighting_->KeyClicked(controlId);
+    return;
+  }
+  for (const auto& key : MainKeyButtons()) {
+    if (key.controlId != controlId) continue;
+    // With the lighting panel open the click paints or erases the key's light.
+    if (!lighting_->KeyClicked(controlId)) OpenKeyEditor(KeyRowOf(key.code), controlId, false);
+    return;
+  }
+}
+
+void MainWindow::OpenKeyEditor(int slot, int controlId, bool macroFlag) {
+  if (!keyEditor_) return;
+  // The clicked button looks highlighted (its hover picture) while the editor runs.
+  CPngButton* button = buttons_[controlId];
+  const QPoint at = button->SheetPosition();
+  const ImageSheet* over = Sheet("main_over.jpg");
+  button->SetImagesAt(at.x(), at.y(), over, over, Sheet("main_down.jpg"), Sheet("main_disable.jpg"), over);
+  keyEditor_->Open(slot, controlId, macroFlag);
+  button->SetImagesAt(at.x(), at.y(), Sheet("main_normal.jpg"), over, Sheet("main_down.jpg"),
+                      Sheet("main_disable.jpg"), over);
+}
+
+void MainWindow::SelectProfileButton(int profile) {
+  lighting_->SelectProfile(profile);
+  lighting_->ReadAll();
+  if (lighting_->IsOpen()) lighting_->Close();
+  if (GetActiveProfile(link_) == profile) return;
+  if (SelectProfile(link_, *this, *this, profile) != 1) return;
+  ShowProfileSelected(profile);
+  ApplyFlip();
+}
+
+void MainWindow::ApplyChanges() {
+  // The upload holds this thread; the first picture is up before it starts and
+  // the others follow between the upload's reports.
+  progress_->ShowFirstFrame();
+  const ExchangeTick tick([this] { progress_->Tick(); });
+  ApplyToKeyboard(link_, *this, *this);
+}
+
+void MainWindow::RestoreDefaults() {
+  const int language = GetLanguageIndex();
+  if (!AskYesNo("MAIN_PROMPT_DEFAULT", LoadLangText("MAIN_PROMPT_DEFAULT", language))) return;
+  {
+    std::scoped_lock lock(DocumentMutex());
+    ResetKeyAssignments(WorkingDocument(), ViewTableOf(GetActiveProfile(link_)), *this, language);
+  }
+  if (lighting_->IsOpen()) lighting_->ResetDefault();
+  // The buttons show the rate the keyboard keeps, which only the panel's reset changes.
+  ShowReportRate(lighting_->ReportRate());
+  ApplyChanges();
+}
+
+void MainWindow::ToggleFlip() {
+  flip_ = 1 - flip_;
+  WriteProfileString(kProfilesSection, "Flip", std::to_string(flip_));
+  ApplyFlip();
+}
+
+void MainWindow::SetReportRate(int rate) {
+  lighting_->ReportRateClicked(rate);
+}
+
+void MainWindow::PopUpFileMenu() {
+  const int language = GetLanguageIndex();
+  QMenu menu(this);
+  const struct {
+    int command;
+    const char* textKey;
+  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
+  for (const auto& item : items) {
+    menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); });
+  }
+  menu.exec(QCursor::pos());
+}
+
+void MainWindow::ImportFile() {
+  const QString path = ActivePrompts().ChooseOpenFile(this);
+  if (path.isEmpty()) return;
+  ImportConfigFile(link_, *this, *this, path.toStdString());
+  ApplyFlip();
+}
+
+void MainWindow::ExportFile() {
+  const QString path = ActivePrompts().ChooseSaveFile(this);
+  if (path.isEmpty()) return;
+  // A backup the user believes written must exist: say so when it could not be.
+  if (ExportConfigFile(path.toStdString()) != 1) Say("MAIN_PROMPT_EXPORT");
+}
+
+void MainWindow::OpenAbout() {
+  // One about box at a time: a second request brings the open one forward.
+  if (about_) {
+    about_->raise();
+    about_->activateWindow();
+    return;
+  }
+  about_ = new AboutBox(links_[0]);
+  about_->show();
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,148 @@
+// The main window's controls: made from the control table, placed from the skin,
+// labelled from the language file, and the views that follow the window's state
+// (flip, profile and report-rate selection, the key view).
+#include <QLabel>
+
+#include "core/platform/app_paths.h"
+#include "core/document/document_state.h"
+#include "core/document/document_keys.h"
+#include "core/document/profile_store.h"
+#include "core/lang/language.h"
+#include "ui/main_window/apply_progress_view.h"
+#include "ui/common/control_ids.h"
+#include "ui/dialogs/dialog_buttons.h"
+#include "ui/main_window/key_cap_button.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/main_window/main_controls.h"
+#include "ui/main_window/main_window.h"
+#include "ui/common/texts.h"
+#include "ui/main_window/tray_icon.h"
+#include "widgets/skin_layout.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+constexpr const char* kNormalPicture = "main_normal.jpg";
+constexpr const char* kOverPicture = "main_over.jpg";
+constexpr const char* kDownPicture = "main_down.jpg";
+constexpr const char* kDisabledPicture = "main_disable.jpg";
+
+// The caption style of the main window's text buttons (colours as red, green, blue).
+CPngButton::TextStyle MainTextStyle(int pointSize, const char* face) {
+  CPngButton::TextStyle style = DialogCaptionStyle(pointSize);
+  style.face = QString::fromLatin1(face);
+  return style;
+}
+
+constexpr int kTextPointSize = 10;
+constexpr int kVersionPointSize = 8;
+
+}  // namespace
+
+void MainWindow::MakeControls() {
+  for (const MainControl& control : MainControls()) {
+    const bool keyLike = control.kind == MainControlKind::kKey || control.kind == MainControlKind::kGKey ||
+                         control.kind == MainControlKind::kDKey || control.kind == MainControlKind::kFn;
+    CPngButton* button = keyLike ? new KeyCapButton(this) : new CPngButton(this);
+    SetControlId(button, control.id);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (control.kind == MainControlKind::kText) button->SetTextStyle(MainTextStyle(kTextPointSize, "Arial Unicode MS"));
+    buttons_[control.id] = button;
+  }
+  buttons_[kIdProfiles]->SetTextStyle(MainTextStyle(kTextPointSize, "Arial Unicode MS"));
+  buttons_[kIdVersion]->SetTextStyle(MainTextStyle(kVersionPointSize, "Verdana Unicode MS"));
+  buttons_[kIdVersion]->setEnabled(false);
+  progress_ = new ApplyProgressView(SkinFolder(), this);
+  auto* usb = new QLabel(this);
+  SetControlId(usb, kIdUsbStatic);
+}
+
+void MainWindow::LayoutControls() {
+  const std::string& ini = GetAppPaths().mainSkinFile;
+  const ImageSheet* normal = Sheet(kNormalPicture);
+  const ImageSheet* over = Sheet(kOverPicture);
+  const ImageSheet* down = Sheet(kDownPicture);
+  const ImageSheet* disabled = Sheet(kDisabledPicture);
+  for (const MainControl& control : MainControls()) {
+    CPngButton* button = buttons_[control.id];
+    LayoutImageButton(*button, ini, kLayoutSection, control.layoutKey, normal, over, down, disabled, over);
+    // A control the skin leaves at (1,1) is not part of this skin.
+    if (button->geometry().topLeft() == QPoint(1, 1)) button->hide();
+  }
+  // Lock lamps and the version plate are pictures; the flip indicator too.
+  for (int id : {kIdLockCaps, kIdLockNum, kIdLockScroll, kIdLockAb, kIdFlipIndicator, kIdVersion}) {
+    buttons_[id]->setEnabled(false);
+  }
+  LayoutControl(*progress_, ini, kLayoutSection, "CONTROL_JDTStatic");
+  auto* usb = FindControl<QLabel>(this, kIdUsbStatic);
+  LayoutControl(*usb, ini, kLayoutSection, "CONTROL_UsbStatic");
+  QPalette palette = usb->palette();
+  palette.setColor(QPalette::WindowText, Qt::white);
+  usb->setPalette(palette);
+  usb->setAlignment(Qt::AlignCenter);
+}
+
+void MainWindow::LoadTexts(int languageIndex) {
+  setWindowTitle(LangText("MAIN_CAPTION", languageIndex));
+  for (const MainControl& control : MainControls()) {
+    if (control.textKey) buttons_[control.id]->SetCaption(LangText(control.textKey, languageIndex));
+  }
+  buttons_[kIdHelp]->SetTooltipText(LangText("MAIN_HELP_PROMPT", languageIndex), true);
+  buttons_[kIdMinimize]->SetTooltipText(LangText("MAIN_MINIMIZE_PROMPT", languageIndex), true);
+  buttons_[kIdClose]->SetTooltipText(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
+  buttons_[kIdMenu]->SetTooltipText(LangText("MAIN_MENU_PROMPT", languageIndex), true);
+  buttons_[kIdApply]->SetTooltipText(LangText("MAIN_APPLY_PROMPT", languageIndex), true);
+  FindControl<QLabel>(this, kIdUsbStatic)->setText(LightText("Usb", languageIndex));
+  tray_->SetTooltip(LangText("KEYBOARD_TRAY_DESC", languageIndex));
+  // Key names and assignment texts are language texts too.
+  std::scoped_lock lock(DocumentMutex());
+  RefreshKeyCaptions(WorkingDocument(), ViewTableOf(link_.ActiveProfileCache()), *this, languageIndex);
+}
+
+void MainWindow::ApplyFlip() {
+  for (int i = 0; i < kFlippedFKeyCount; ++i) buttons_[kIdFirstF + i]->setEnabled(flip_ == 0);
+  for (int i = 0; i < kDKeyCount; ++i) buttons_[kIdFirstD + i]->setEnabled(flip_ == 1);
+  // The indicator is a picture: its disabled picture for flip 1, its normal one for 0.
+  CPngButton* indicator = buttons_[kIdFlipIndicator];
+  const ImageSheet* sheet = Sheet(flip_ == 1 ? kDisabledPicture : kNormalPicture);
+  const QPoint at = indicator->SheetPosition();
+  indicator->SetImagesAt(at.x(), at.y(), sheet, sheet, sheet, sheet, sheet);
+}
+
+void MainWindow::ShowProfileSelected(int profile) {
+  for (int i = 0; i < kHardwareProfileCount; ++i) buttons_[kProfileButtons[i]]->SetSelected(i == profile, true);
+}
+
+void MainWindow::ShowReportRate(int rate) {
+  for (int i = 0; i < 4; ++i) buttons_[kReportButtons[i]]->SetSelected(i == rate, true);
+}
+
+void MainWindow::RebuildKeyView() {
+  {
+    std::scoped_lock lock(DocumentMutex());
+    RefreshKeyCaptions(WorkingDocument(), ViewTableOf(link_.ActiveProfileCache()), *this, GetLanguageIndex());
+  }
+  ApplyFlip();
+}
+
+// The panel takes its controls' places from the skin and paints on the key, G and
+// Fn buttons while it is open.
+void MainWindow::MakeLightingPanel(int languageIndex) {
+  LightingPanel::Host host;
+  host.window = this;
+  host.state = &lightState_;
+  host.link = &link_;
+  for (const MainControl& control : MainControls()) {
+    if (control.kind == MainControlKind::kKey || control.kind == MainControlKind::kGKey ||
+        control.kind == MainControlKind::kFn)
+      host.keyButtons[control.id] = buttons_[control.id];
+  }
+  for (int i = 0; i < 4; ++i) host.reportButtons[static_cast<std::size_t>(i)] = buttons_[kReportButtons[i]];
+  host.rebuildAssignmentView = [this] { RebuildKeyView(); };
+  lighting_ = std::make_unique<LightingPanel>(std::move(host), languageIndex);
+}
+
+bool MainWindow::LightingOpen() const { return lighting_ && lighting_->IsOpen(); }
+
+}  // namespace tarvolin::ui

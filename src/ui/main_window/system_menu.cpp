@@ -1,0 +1,18 @@
+#include "ui/main_window/system_menu.h"
+
+#include <QMenu>
+
+#include "ui/common/control_ids.h"
+
+namespace tarvolin::ui {
+
+QMenu* PopUpSystemMenu(QWidget* window, QPoint globalPos, std::function<void(int)> command) {
+  auto* menu = new QMenu(window);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addAction(QString::fromLatin1(kSystemMenuAboutText), window,
+                  [command = std::move(command)] { command(kSysCmdAbout); });
+  menu->popup(globalPos);
+  return menu;
+}
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,60 @@
+#pragma once
+// The notification-area icon: its picture follows the keyboard (Skins/icon128.png,
+// icon141.png, icon142.png), its tooltip is "KEYBOARD_TRAY_DESC" cut to 127
+// characters, and its menu offers open (bold, also the double-click), about and
+// exit, labelled when the menu opens. Where the desktop has no tray the icon is
+// simply absent; the window then stays reachable through a second start.
+#include <QIcon>
+#include <QMenu>
+#include <QObject>
+#include <QString>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+
+#include "ui/main_window/tray_state.h"
+
+namespace tarvolin::ui {
+
+inline constexpr int kTrayCommandOpen = 32771;
+inline constexpr int kTrayCommandAbout = 32773;
+inline constexpr int kTrayCommandExit = 32774;
+
+// A tooltip as the tray takes it: at most 127 characters, never half a character.
+QString TrayTooltip(const QString& text);
+
+class TrayIcon : public QObject {
+ public:
+  using CommandHandler = std::function<void(int command)>;
+
+  TrayIcon(QString skinFolder, CommandHandler onCommand, QObject* parent = nullptr);
+  ~TrayIcon() override;
+
+  // Shows the icon with its tooltip (the texts are looked up now).
+  void Create(const QString& tooltip);
+  void Remove();
+  bool Created() const { return icon_ != nullptr; }
+  // SetTrayIconState of the core; the platform is asked only when the picture changes.
+  void SetState(int mode, int icon);
+  int ShownIcon() const { return state_.Shown(); }
+  void SetTooltip(const QString& text);
+  QString Tooltip() const { return tooltip_; }
+  // The menu as it will show: texts looked up, the open item bold.
+  QMenu* Menu() { return &menu_; }
+  void FillMenuTexts();
+  // Whether the desktop offers a tray at all.
+  static bool Available();
+
+ private:
+  QIcon IconFor(int id) const;
+
+  QString skinFolder_;
+  CommandHandler onCommand_;
+  TrayState state_;
+  QString tooltip_;
+  QMenu menu_;
+  std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
+}  // namespace tarvolin::ui

@@ -1,0 +1,102 @@
+#include "ui/shell/desktop_run.h"
+
+#include <QApplication>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "core/app/app_session.h"
+#include "core/app/app_state.h"
+#include "core/device/consumer_listener.h"
+#include "core/device/presence_watch.h"
+#include "core/lang/language.h"
+#include "core/platform/app_paths.h"
+#include "ui/shell/core_events_bridge.h"
+#include "ui/dialogs/file_chooser.h"
+#include "ui/common/help.h"
+#include "ui/shell/instance_server.h"
+#include "ui/key_editor/key_editor_window.h"
+#include "ui/main_window/main_window.h"
+#include "ui/dialogs/profile_dialog.h"
+#include "ui/shell/session_away.h"
+#include "ui/shell/session_watch.h"
+#include "ui/shell/stop_signals.h"
+#include "ui/shell/ui_options.h"
+#include "ui/shell/ui_thread.h"
+#include "ui/dialogs/update_dialog.h"
+#include "vkbd/emulate_backend.h"
+
+namespace tarvolin::ui {
+
+int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& options, const sigset_t& stop) {
+  QApplication app(argc, argv);
+  // The window hides and shows; only the exit sequence ends the program.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  vkbd::RegisterEmulateBackend();
+  std::string error;
+  auto backend = MakeHidBackend(options.device, &error);
+  if (!backend) {
+    std::cerr << "tarvolin: " << (error.empty() ? "unknown device \"" + options.device + "\"" : error) << '\n';
+    session.ReleaseInstanceAndEvents();
+    return 2;
+  }
+  DeviceLink link(std::move(backend));
+  if (!options.trace.empty() && !link.SetTraceFile(options.trace)) {
+    std::cerr << "tarvolin: cannot open the trace file " << options.trace << ": " << std::strerror(errno) << '\n';
+    session.ReleaseInstanceAndEvents();
+    return 2;
+  }
+  link.SetStartQuiet(GetAppState().startQuiet);
+
+  UiThread* uiThread = nullptr;
+  MainWindow::Hooks hooks;
+  hooks.releaseInstance = [&session] { session.ReleaseInstanceAndEvents(); };
+  hooks.endRun = [&uiThread] {
+    if (uiThread) uiThread->Close();
+    QCoreApplication::quit();
+  };
+  MainWindow window(link, std::move(hooks));
+  FileChooser files;
+  const AppPaths& paths = GetAppPaths();
+  ProfileDialog profiles({link, window, window, paths, files, GetLanguageIndex, OpenHelp}, &window);
+  UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
+  window.SetProfileManager(&profiles);
+  window.SetUpdateDialog(&update);
+  KeyEditorWindow keyEditor(window, link);
+  window.SetKeyEditor(&keyEditor);
+  UiThread thread(&window);
+  uiThread = &thread;
+  CoreEventsBridge bridge(window, thread);
+  GetAppState().mainWindow = &bridge;
+
+  ConsumerListener listener(link.Backend(), bridge);
+  PresenceWatch watch(link, bridge, [](const std::string& reason) { std::cerr << "tarvolin: " << reason << '\n'; });
+  listener.Start();
+  watch.Start();
+
+  window.Initialise();
+  session.CreateRuntimeObjects();
+  SessionAway away;
+  SessionWatch sessionWatch(away);
+  InstanceServer server(session, window);
+  StopSignals stopSignals(stop, [&window] {
+    // A stop signal does not ask: open editors are closed.
+    window.ExitSequence(CloseMode::kForce);
+  });
+
+  QApplication::exec();
+  window.SetKeyEditor(nullptr);
+  window.SetProfileManager(nullptr);
+  window.SetUpdateDialog(nullptr);
+
+  thread.Close();
+  watch.Stop();
+  listener.Stop();
+  GetAppState().mainWindow = nullptr;
+  session.ReleaseInstanceAndEvents();
+  return 0;
+}
+
+}  // namespace tarvolin::ui
