@@ -103,6 +103,13 @@ void RunDefault(CliContext& ctx, const std::string& value) {
   Save(ctx, *settings, "default profile: " + ProfileText(profile));
 }
 
+void RunNotice(CliContext& ctx, const std::string& value) {
+  auto settings = ReadForChange(ctx);
+  if (!settings) return;
+  settings->trayNotice = value == "on";
+  Save(ctx, *settings, "tray notice on each switch: " + value);
+}
+
 void RunSwitch(CliContext& ctx, bool on) {
   auto settings = ReadForChange(ctx);
   if (!settings) return;
@@ -204,6 +211,10 @@ void InstallAppProfile(CLI::App& app, CliContext& ctx) {
   group->add_subcommand("off", "Stop following the focused application")->callback([&ctx] {
     RunSwitch(ctx, false);
   });
+  auto noticeValue = std::make_shared<std::string>();
+  auto* notice = group->add_subcommand("notice", "Show a tray notice on each switch (on) or not (off)");
+  notice->add_option("STATE", *noticeValue, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+  notice->callback([noticeValue, &ctx] { RunNotice(ctx, *noticeValue); });
   group->add_subcommand("current", "Print the focused window's application ids and the rule they match")
       ->callback([&ctx] { RunCurrent(ctx); });
 }

@@ -36,6 +36,7 @@ TEST(AppProfileCli, EditListAndJson) {
       {"app-profile add FIREFOX 1", "FIREFOX -> profile 1\n"},  // changed in place
       {"app-profile remove Steam", "removed the rule for Steam\n"},
       {"app-profile default 0", "default profile: 0\n"},
+      {"app-profile notice on", "tray notice on each switch: on\n"},
   };
   for (const auto& [args, out] : steps) {
     const ChildResult r = Ctl(args);
@@ -43,10 +44,10 @@ TEST(AppProfileCli, EditListAndJson) {
     EXPECT_EQ(r.out, out) << args;
   }
   EXPECT_EQ(Ctl("app-profile list").out,
-            "following the focused application: on\ndefault profile: 0\ntray notice on each switch: off\n"
+            "following the focused application: on\ndefault profile: 0\ntray notice on each switch: on\n"
             "1. firefox -> profile 1\n2. Minecraft 1.20.1 -> profile 0\n");
   const auto json = nlohmann::json::parse(Ctl("app-profile list --json").out);
-  EXPECT_EQ(json, nlohmann::json::parse(R"({"enabled": true, "trayNotice": false, "defaultProfile": 0,
+  EXPECT_EQ(json, nlohmann::json::parse(R"({"enabled": true, "trayNotice": true, "defaultProfile": 0,
       "rules": [{"app": "firefox", "profile": 1}, {"app": "Minecraft 1.20.1", "profile": 0}]})"));
   ASSERT_EQ(Ctl("app-profile default none").exit, 0);
   ASSERT_EQ(Ctl("app-profile off").exit, 0);
@@ -69,6 +70,7 @@ TEST(AppProfileCli, BadArgumentsChangeNothing) {
       {"app-profile remove code", 1, "no rule for code"},
       {"app-profile list --json extra", 2, ""},
       {"app-profile on --json", 2, "unknown option '--json'"},
+      {"app-profile notice yes", 2, "STATE"},
   };
   for (const auto& c : cases) {
     const ChildResult r = Ctl(c.args);

@@ -25,23 +25,42 @@ std::string Which(const std::string& program) {
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
+// A display number no X server here uses. Xvfb -displayfd looks only at the
+// lock files of this /tmp, while X clients try the abstract socket first, which a
+// server of another mount namespace (another tree's tests) may hold: both kinds
+// of socket are looked up in /proc/net/unix.
+int FreeDisplay(int from) {
+  const std::string sockets = ReadFile("/proc/net/unix");
+  for (int n = from; n < from + 500; ++n) {
+    const std::string name = "/tmp/.X11-unix/X" + std::to_string(n);
+    const bool used = sockets.find(name + "\n") != std::string::npos || fs::exists(name) ||
+                      fs::exists("/tmp/.X" + std::to_string(n) + "-lock");
+    if (!used) return n;
+  }
+  return -1;
+}
+
 }  // namespace
 
 X11Desktop::X11Desktop() {
-  xvfb_ = std::make_unique<BackgroundChild>(
-      // Without -noreset the server resets when its last client (the readiness
-      // check) leaves, and hangs up on whoever connects meanwhile.
-      std::vector<std::string>{Which("Xvfb"), "-displayfd", "1", "-noreset", "-screen", "0", "1280x800x24",
-                               "-nolisten", "tcp"},
-      fs::path(), dir_.path() / "xvfb.err");
-  const auto number = xvfb_->ReadLine(15000);
-  if (!number || number->empty()) {
-    problem_ = "Xvfb did not start: " + ReadFile(dir_ / "xvfb.err");
-    return;
+  // Two tests may pick the same number at once: the loser's server ends at once.
+  int from = 100 + static_cast<int>(::getpid() % 400);
+  for (int attempt = 0; attempt < 5 && !xvfb_; ++attempt) {
+    const int n = FreeDisplay(from);
+    if (n < 0) break;
+    from = n + 1;
+    display_ = ":" + std::to_string(n);
+    // Without -noreset the server resets when its last client (the readiness
+    // check) leaves, and hangs up on whoever connects meanwhile.
+    xvfb_ = std::make_unique<BackgroundChild>(
+        std::vector<std::string>{Which("Xvfb"), display_, "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+        fs::path("/dev/null"), dir_.path() / "xvfb.err");
+    const bool answers = WaitUntil(
+        [this] { return xvfb_->Wait(0) || RunProgram({Which("xdpyinfo"), "-display", display_}).exit == 0; }, kStart);
+    if (!answers || xvfb_->Wait(0)) xvfb_.reset();
   }
-  display_ = ":" + *number;
-  if (!WaitUntil([this] { return RunProgram({Which("xdpyinfo"), "-display", display_}).exit == 0; }, kStart)) {
-    problem_ = "Xvfb on " + display_ + " does not answer: " + ReadFile(dir_ / "xvfb.err");
+  if (!xvfb_) {
+    problem_ = "Xvfb did not start: " + ReadFile(dir_ / "xvfb.err");
     return;
   }
   wm_ = std::make_unique<BackgroundChild>(std::vector<std::string>{Which("openbox"), "--sm-disable"},
@@ -81,6 +100,11 @@ std::string X11Desktop::StartXmessage(const std::string& name) {
         return r.exit == 0 && !id.empty();
       },
       kStart);
+  if (id.empty()) {
+    const auto all = RunProgram({Which("xdotool"), "search", "--classname", "."}, Environment());
+    problem_ = "no window of xmessage " + name + " on " + display_ + ": " + ReadFile(dir_ / (name + ".err")) +
+               "; windows: " + all.out;
+  }
   return id;
 }
 

@@ -31,8 +31,8 @@ TEST(X11Focus, FollowsTheActiveWindow) {
   ASSERT_TRUE(desktop.Ready()) << desktop.Problem();
   const std::string a = desktop.StartXmessage("A");
   const std::string b = desktop.StartXmessage("B");
-  ASSERT_FALSE(a.empty());
-  ASSERT_FALSE(b.empty());
+  ASSERT_FALSE(a.empty()) << desktop.Problem();
+  ASSERT_FALSE(b.empty()) << desktop.Problem();
   std::string why;
   auto watcher = OpenX11FocusWatcher(desktop.Display(), why);
   ASSERT_TRUE(watcher) << why;

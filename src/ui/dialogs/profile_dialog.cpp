@@ -77,6 +77,9 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
     accept();
   });
   connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
+  // Nothing waits to be applied before the first opening: the main window's
+  // profile buttons ask about unapplied changes when this says there are some.
+  SetPending(false);
 }
 
 void ProfileDialog::Open() {
