@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "display_servers.h"
 #include "focus/focus_backend.h"
 #include "focus/wlr_focus_watcher.h"
+#include "support/temp_dir.h"
+#include "support/wait_state.h"
 
 namespace tarvolin::focus {
 namespace {
@@ -58,7 +63,23 @@ TEST(SwayFocus, CtlCurrentSeesTheAppId) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "application ids of the focused window (wlroots): org.example.Gamma");
 }
 
-TEST(WaylandFocus, ACompositorWithoutTheProtocolIsNamed) {
+TEST(WaylandFocus, WestonOffersNoToplevelListAndSaysSo) {
+  test::TempDir dir;
+  ::chmod(dir.path().c_str(), 0700);
+  test::ChildOptions env;
+  env.set = {{"XDG_RUNTIME_DIR", dir.path().string()}};
+  test::BackgroundChild weston({"/usr/bin/weston", "--backend=headless-backend.so", "--no-config", "--idle-time=0",
+                                "--socket=wayland-focus"},
+                               dir / "weston.out", dir / "weston.err", env);
+  const std::string socket = (dir / "wayland-focus").string();
+  ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socket); })) << test::ReadFile(dir / "weston.err");
+  const auto opened = OpenFocusWatcher({socket, "", "weston"});
+  EXPECT_FALSE(opened.watcher);
+  EXPECT_EQ(opened.problem, "Wayland: this Wayland compositor does not offer zwlr_foreign_toplevel_manager_v1 "
+                            "(wlroots compositors such as Sway, Hyprland, river, labwc and Wayfire do)");
+}
+
+TEST(WaylandFocus, AMissingCompositorIsNamed) {
   const auto opened = OpenFocusWatcher({"/nonexistent/wayland-0", "", ""});
   EXPECT_FALSE(opened.watcher);
   EXPECT_EQ(opened.problem, "Wayland: cannot connect to the Wayland compositor /nonexistent/wayland-0");
