@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <pwd.h>
 
@@ -44,7 +45,7 @@ int FreeDisplay(int from) {
 
 X11Desktop::X11Desktop() {
   // Two tests may pick the same number at once: the loser's server ends at once.
-  int from = 100 + static_cast<int>(::getpid() % 400);
+  int from = 100 + static_cast<int>(::getpid() % 4000);
   for (int attempt = 0; attempt < 5 && !xvfb_; ++attempt) {
     const int n = FreeDisplay(from);
     if (n < 0) break;
@@ -55,9 +56,21 @@ X11Desktop::X11Desktop() {
     xvfb_ = std::make_unique<BackgroundChild>(
         std::vector<std::string>{Which("Xvfb"), display_, "-noreset", "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
         fs::path("/dev/null"), dir_.path() / "xvfb.err");
-    const bool answers = WaitUntil(
-        [this] { return xvfb_->Wait(0) || RunProgram({Which("xdpyinfo"), "-display", display_}).exit == 0; }, kStart);
-    if (!answers || xvfb_->Wait(0)) xvfb_.reset();
+    // The display is ours once the lock file names our server: a test that picked
+    // the same number at once may have won it.
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const bool ours = WaitUntil(
+        [&] {
+          if (xvfb_->Wait(0)) return true;
+          const std::string holder = ReadFile(lock);
+          return holder.find_first_not_of(' ') != std::string::npos &&
+                 std::atoi(holder.c_str()) == static_cast<int>(xvfb_->Pid());
+        },
+        kStart);
+    const bool answers =
+        ours && !xvfb_->Wait(0) &&
+        WaitUntil([this] { return RunProgram({Which("xdpyinfo"), "-display", display_}).exit == 0; }, kStart);
+    if (!answers) xvfb_.reset();
   }
   if (!xvfb_) {
     problem_ = "Xvfb did not start: " + ReadFile(dir_ / "xvfb.err");
@@ -91,17 +104,26 @@ std::string X11Desktop::StartXmessage(const std::string& name) {
   clients_.push_back(std::make_unique<BackgroundChild>(
       std::vector<std::string>{Which("xmessage"), "-name", name, "focus test " + name}, dir_.path() / (name + ".out"),
       dir_.path() / (name + ".err"), Environment()));
+  // openbox drops a map request that comes while it is still starting, which
+  // leaves the window unmapped: it is asked again once a second.
   std::string id;
+  auto nextMap = std::chrono::steady_clock::now() + std::chrono::seconds(1);
   WaitUntil(
       [&] {
         const auto r = RunProgram({Which("xdotool"), "search", "--onlyvisible", "--classname", "^" + name + "$"},
                                   Environment());
         id = FirstLine(r.out);
-        return r.exit == 0 && !id.empty();
+        if (r.exit == 0 && !id.empty()) return true;
+        if (std::chrono::steady_clock::now() > nextMap) {
+          nextMap += std::chrono::seconds(1);
+          const auto any = RunProgram({Which("xdotool"), "search", "--classname", "^" + name + "$"}, Environment());
+          if (!FirstLine(any.out).empty()) RunProgram({Which("xdotool"), "windowmap", FirstLine(any.out)}, Environment());
+        }
+        return false;
       },
       kStart);
   if (id.empty()) {
-    const auto all = RunProgram({Which("xdotool"), "search", "--classname", "."}, Environment());
+    const auto all = RunProgram({Which("xwininfo"), "-root", "-tree"}, Environment());
     problem_ = "no window of xmessage " + name + " on " + display_ + ": " + ReadFile(dir_ / (name + ".err")) +
                "; windows: " + all.out;
   }

@@ -73,7 +73,13 @@ TEST(WaylandFocus, WestonOffersNoToplevelListAndSaysSo) {
                                dir / "weston.out", dir / "weston.err", env);
   const std::string socket = (dir / "wayland-focus").string();
   ASSERT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(socket); })) << test::ReadFile(dir / "weston.err");
-  const auto opened = OpenFocusWatcher({socket, "", "weston"});
+  // The socket is there a moment before the compositor answers on it.
+  OpenedWatcher opened;
+  test::WaitUntil([&] {
+    opened = OpenFocusWatcher({socket, "", "weston"});
+    return opened.problem.find("cannot connect") == std::string::npos &&
+           opened.problem.find("did not answer") == std::string::npos;
+  });
   EXPECT_FALSE(opened.watcher);
   EXPECT_EQ(opened.problem, "Wayland: this Wayland compositor does not offer zwlr_foreign_toplevel_manager_v1 "
                             "(wlroots compositors such as Sway, Hyprland, river, labwc and Wayfire do)");
