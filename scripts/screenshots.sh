@@ -126,3 +126,5 @@ shoot composite-media --tab media --hover CONTROL_OK Composite
 shoot profile Profile
 shoot profile-hover --mouse 60 286 Profile
 shoot update UpdateDlg
+shoot message Message
+shoot message-zh --lang 1 --hover CONTROL_NO Message

@@ -141,12 +141,13 @@ TEST_F(ProfileDialogTest, TickingTheSecondRowAndOkSwitchesTheKeyboardAndReloadsT
   }
   EXPECT_FALSE(host.pending);
   EXPECT_GE(host.menus, 1);
-  const std::string listed = paths.dataFolder + "$Profile0.tvl";
+  // Each row names the profile file itself (it has no extension).
+  const std::string listed = ProfilePath();
   EXPECT_EQ(Setting("PROFILE00"), "3");
   for (const char* name : {"PROFILE01", "PROFILE02", "PROFILE03"}) EXPECT_EQ(Setting(name), listed);
 }
 
-TEST_F(ProfileDialogTest, ATickedRowBeyondTheHardwareProfilesChangesNothingOnTheKeyboard) {
+TEST_F(ProfileDialogTest, ARowBeyondTheHardwareProfilesCannotBeTickedAndChangesNothingOnTheKeyboard) {
   // The keyboard has three profiles; a listed file's row number is no profile.
   vkbd::FactoryOptions options;
   options.activeProfile = 2;
@@ -154,13 +155,92 @@ TEST_F(ProfileDialogTest, ATickedRowBeyondTheHardwareProfilesChangesNothingOnThe
   auto d = Open();
   files.answers = {QString::fromStdString((dir / "fourth.tvl").string())};
   Click(*d, ui::kIdProfileLoad);
-  d->List().topLevelItem(3)->setCheckState(0, Qt::Checked);
+  QTreeWidgetItem* fourth = d->List().topLevelItem(3);
+  EXPECT_FALSE(fourth->flags() & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(fourth->data(0, Qt::CheckStateRole).isValid());
+  fourth->setCheckState(0, Qt::Checked);  // as a click on where its box would be
+  EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, false, true, false}));
   ClearFrames();
   Click(*d, ui::kIdProfileApply);
   EXPECT_EQ(KeyboardProfile(), 2);
-  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_TRUE(events.messages.empty());
   EXPECT_EQ(Setting("PROFILE00"), "4");
   EXPECT_EQ(Setting("PROFILE04"), dir.path().string() + "/fourth.tvl");
+  // Deleting the first row moves the fourth up among the profiles: it gets its box.
+  SelectRow(*d, 0);
+  Click(*d, ui::kIdProfileDelete);
+  EXPECT_TRUE(d->List().topLevelItem(2)->flags() & Qt::ItemIsUserCheckable);
+}
+
+TEST_F(ProfileDialogTest, ALoadedFileIsListedUnderItsOwnName) {
+  Connect();
+  auto d = Open();
+  const struct {
+    std::string file;
+    QString title;
+  } cases[] = {{"backup.cfg", "backup"}, {"no-extension", "no-extension"}, {"two.dots.tvl", "two.dots"}};
+  for (const auto& c : cases) {
+    files.answers.push_back(QString::fromStdString((dir / c.file).string()));
+    Click(*d, ui::kIdProfileLoad);
+    EXPECT_EQ(d->List().topLevelItem(d->List().topLevelItemCount() - 1)->text(1), c.title);
+  }
+  Click(*d, ui::kIdProfileApply);
+  EXPECT_EQ(Setting("PROFILE00"), "6");
+  EXPECT_EQ(Setting("PROFILE04"), (dir / "backup.cfg").string());
+  EXPECT_EQ(Setting("PROFILE05"), (dir / "no-extension").string());
+  EXPECT_EQ(Setting("PROFILE06"), (dir / "two.dots.tvl").string());
+}
+
+TEST_F(ProfileDialogTest, DeleteRemovesEverySelectedRow) {
+  Connect();
+  auto d = Open();
+  files.answers = {QString::fromStdString((dir / "a.tvl").string()), QString::fromStdString((dir / "b.tvl").string())};
+  Click(*d, ui::kIdProfileLoad);
+  Click(*d, ui::kIdProfileLoad);
+  d->List().clearSelection();
+  for (int r : {1, 3, 4}) d->List().topLevelItem(r)->setSelected(true);
+  Click(*d, ui::kIdProfileDelete);
+  ASSERT_EQ(d->List().topLevelItemCount(), 2);
+  EXPECT_EQ(d->List().topLevelItem(0)->text(1), "$Profile0");
+  EXPECT_EQ(d->List().topLevelItem(1)->text(1), "$Profile0");
+  EXPECT_TRUE(d->HasPendingChanges());
+}
+
+TEST_F(ProfileDialogTest, ASettingsFileThatCannotBeWrittenIsSaidAndTheKeyboardKeepsItsProfile) {
+  Connect();
+  auto d = Open();
+  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  // The settings file is a folder: no value can be written into it.
+  const auto settings = std::filesystem::path(paths.configFolder) / "tarvolin" / "Tarvolin_Morlent.ini";
+  std::filesystem::create_directories(settings);
+  ClearFrames();
+  Click(*d, ui::kIdProfileApply);
+  std::filesystem::remove(settings);
+  EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_SAVE_FAILED"}));
+  EXPECT_EQ(KeyboardProfile(), 0);
+  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_TRUE(d->HasPendingChanges());  // still to be applied
+}
+
+TEST_F(ProfileDialogTest, AProfileTheKeyboardRefusesIsSaid) {
+  Connect();
+  auto d = Open();
+  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  keyboard->Unplug();
+  Click(*d, ui::kIdProfileApply);
+  EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_SWITCH_FAILED"}));
+  EXPECT_TRUE(d->HasPendingChanges());
+  // OK closes only what it could apply.
+  Click(*d, ui::kIdOk);
+  EXPECT_TRUE(d->IsOpen());
+  EXPECT_EQ(events.messages.size(), 2u);
+}
+
+TEST_F(ProfileDialogTest, ANeverOpenedManagerHasNothingPending) {
+  Connect();
+  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}});
+  EXPECT_FALSE(d.HasPendingChanges());
+  EXPECT_FALSE(Control(d, ui::kIdProfileApply)->isEnabled());
 }
 
 TEST_F(ProfileDialogTest, TheHelpKeyOpensHelpInTheDialogsLanguage) {

@@ -134,6 +134,23 @@ TEST_F(UpdateDialogTest, TheUpdaterStartsAfterTheBootCommandWithoutArguments) {
   EXPECT_TRUE(d->UpdaterPath().isEmpty());
 }
 
+TEST_F(UpdateDialogTest, AnUpdaterThatFailsToStartInTheBootLoaderSaysHowToBringTheKeyboardBack) {
+  ConnectTraced();
+  auto d = Open();
+  // Runnable by its permissions, but no program the system can start.
+  const auto updater = dir / "Package" / "updater";
+  std::filesystem::create_directories(updater.parent_path());
+  test::WriteFile(updater, std::string("\x01\x02not a program\n"));
+  ::chmod(updater.c_str(), 0755);
+  Choose(*d, updater);
+  Click(*d, ui::kIdUpdateStart);
+  EXPECT_TRUE(InBootLoader());
+  EXPECT_EQ(SentReports(), (std::vector<std::string>{BootReport()}));
+  EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BOOT_NO_UPDATER"}));
+  EXPECT_TRUE(d->IsOpen());
+  EXPECT_TRUE(d->UpdaterPath().isEmpty());
+}
+
 TEST_F(UpdateDialogTest, TheChosenProgramSurvivesReopeningUntilCancelUpdate) {
   ConnectTraced();
   auto d = Open();

@@ -29,9 +29,38 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"AboveLeftCorner", QRect(1880, 1000, 40, 40), QPoint(1320, 570)}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST(Placement, NowhereFitsGivesBelowRight) {
-  EXPECT_EQ(PlaceBesideButton({560, 430}, QRect(300, 200, 40, 40), QRect(0, 0, 800, 600)), QPoint(340, 240));
+// Where no side fits, below-right is pushed back into the work area, so that the
+// editor's OK, Cancel and Apply along its bottom edge stay on the screen.
+struct ClampCase {
+  const char* name;
+  QRect available;
+  QRect button;
+  QPoint expected;
+};
+
+class Clamped : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(Clamped, NowhereFitsGivesBelowRightInsideTheWorkArea) {
+  const QSize editor(560, 430);
+  const ClampCase& c = GetParam();
+  const QPoint at = PlaceBesideButton(editor, c.button, c.available);
+  EXPECT_EQ(at, c.expected);
+  if (c.available.width() >= editor.width() && c.available.height() >= editor.height()) {
+    EXPECT_TRUE(c.available.contains(QRect(at, editor)));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Editor, Clamped,
+    ::testing::Values(
+        ClampCase{"Small", QRect(0, 0, 800, 600), QRect(300, 200, 40, 40), QPoint(240, 170)},
+        // 1366 x 768 with a 28-pixel panel at the bottom: a home-row key.
+        ClampCase{"Laptop", QRect(0, 0, 1366, 740), QRect(420, 330, 40, 40), QPoint(460, 310)},
+        // The same screen with its panel on top: the area starts at y = 28.
+        ClampCase{"PanelOnTop", QRect(0, 28, 1366, 740), QRect(420, 360, 40, 40), QPoint(460, 338)},
+        // A screen smaller than the editor: its top-left corner stays reachable.
+        ClampCase{"TinyScreen", QRect(0, 0, 500, 400), QRect(200, 150, 40, 40), QPoint(0, 0)}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(Placement, ScreensBesideTheFirstCount) {
   // A second screen to the right: the window stays on the button's screen.

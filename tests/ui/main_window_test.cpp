@@ -22,6 +22,7 @@
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/main_window/key_cap_button.h"
 #include "ui/lighting/lighting_panel.h"
+#include "ui/dialogs/profile_dialog.h"
 #include "ui/main_window/tray_icon.h"
 #include "vkbd/fault_plan.h"
 #include "window_fixture.h"
@@ -87,6 +88,23 @@ TEST_F(MainWindowTest, ProfileButtonSwitchesTheKeyboardTheSameProfileOnlyRereads
         << int(c);
   }
   EXPECT_EQ(ActiveProfileOf(*keyboard), 2);
+}
+
+TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerWasNeverOpened) {
+  // As the program runs: the profile manager installed, never opened, nothing edited.
+  FileChooser files;
+  MakeWindow();
+  ProfileDialog manager({*link, *window, *window, GetAppPaths(), files, [] { return 0; }, {}}, window.get());
+  window->SetProfileManager(&manager);
+  StartThreads();
+  QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kWaitMs);
+  ASSERT_FALSE(Button(kIdApply)->isEnabled());
+  EXPECT_FALSE(window->HasPendingChanges());
+  Click(kIdProfile2);
+  EXPECT_TRUE(prompts.questions.empty());
+  EXPECT_EQ(ActiveProfileOf(*keyboard), 1);
+  EXPECT_TRUE(Button(kIdProfile2)->IsSelected());
+  window->SetProfileManager(nullptr);
 }
 
 TEST_F(MainWindowTest, RefusedSwitchKeepsTheProfileButtons) {

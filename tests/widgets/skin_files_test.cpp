@@ -93,7 +93,8 @@ std::vector<WindowKeys> Vocabulary() {
   WindowKeys update{"UpdateDlg.ini",
                     Keys({"CONTROL_CUPButton", "CONTROL_UPButton", "CONTROL_OPENButton", "CONTROL_BACKUPButton"}),
                     Keys({"CONTROL_UPStatic", "CONTROL_UPCombox"})};
-  return {main, composite, profile, update};
+  WindowKeys message{"Message.ini", Keys({"CONTROL_YES", "CONTROL_NO"}), Keys({"MESSAGE_TITLE", "MESSAGE_TEXT"})};
+  return {main, composite, profile, update, message};
 }
 
 // Pictures the windows open by name, besides each window's SCREEN pictures.
@@ -101,7 +102,7 @@ std::vector<std::string> NamedPictures() {
   std::vector<std::string> names = {
       "main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg", "Arrow.jpg", "main_color0.jpg",
       "main_color1.jpg", "Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg", "update_normal.jpg",
-      "update_over.jpg", "dengup.bmp", "dengdown.bmp", "kuosan.bmp", "kuosandown.bmp", "julong.bmp",
+      "update_over.jpg", "Message_normal.jpg", "Message_over.jpg", "Message_down.jpg", "dengup.bmp", "dengdown.bmp", "kuosan.bmp", "kuosandown.bmp", "julong.bmp",
       "julongdown.bmp", "upup.bmp", "updown.bmp", "downup.bmp", "downdown.bmp", "leftup.bmp", "leftdown.bmp",
       "rightup.bmp", "rightdown.bmp", "user1up.bmp", "user1down.bmp", "user2up.bmp", "user2down.bmp", "sjsup.bmp",
       "sjsdown.bmp", "hong.bmp", "huang.bmp", "lv.bmp", "lan.bmp", "hongok.bmp", "huangok.bmp", "lvok.bmp",

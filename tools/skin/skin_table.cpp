@@ -337,6 +337,27 @@ SkinWindow UpdateWindow() {
   return w;
 }
 
+// ---- Message box -------------------------------------------------------------
+
+// The questions and messages of every window: a title, the text, and OK alone or
+// Yes and No (OK stands where No does).
+SkinWindow MessageWindow() {
+  SkinWindow w;
+  w.ini = "Message.ini";
+  w.title = "TEXT:MAIN_CAPTION";
+  w.size = QSize(460, 230);
+  w.background = "Message_bg.jpg";
+  w.mask = "Message_mask.bmp";
+  w.sheets = {{"Message_normal.jpg", SheetRole::kNormal}, {"Message_over.jpg", SheetRole::kOver},
+              {"Message_down.jpg", SheetRole::kDown}};
+  auto& it = w.items;
+  it.push_back(Label("MESSAGE_TITLE", QRect(46, 10, 394, 26), "TEXT:MAIN_CAPTION"));
+  it.push_back(Label("MESSAGE_TEXT", QRect(24, 58, 412, 110), "TEXT:MAIN_NO_DEVICE_PROMPT"));
+  it.push_back(Button("CONTROL_YES", QRect(228, 182, 100, 32), Look::kTextButton, {}, "TEXT:MSGBOX_YES"));
+  it.push_back(Button("CONTROL_NO", QRect(336, 182, 100, 32), Look::kTextButton, {}, "TEXT:MSGBOX_NO"));
+  return w;
+}
+
 // Short legends for the keycaps; every other key shows its reference name.
 QString Legend(unsigned code) {
   struct Short {
@@ -363,7 +384,8 @@ QString KeyLayoutKey(unsigned keyCode) {
 }
 
 const std::vector<SkinWindow>& SkinWindows() {
-  static const std::vector<SkinWindow> windows = {MainWindow(), CompositeWindow(), ProfileWindow(), UpdateWindow()};
+  static const std::vector<SkinWindow> windows = {MainWindow(), CompositeWindow(), ProfileWindow(), UpdateWindow(),
+                                                   MessageWindow()};
   return windows;
 }
 

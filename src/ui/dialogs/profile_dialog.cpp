@@ -4,9 +4,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/app/app_settings.h"
+#include "core/device/protocol.h"
 #include "core/document/document_file.h"
 #include "core/document/profile_menu.h"
 #include "core/document/profile_path.h"
@@ -34,7 +36,10 @@ constexpr int kColumnWidths[] = {60, 120, 230};
 // Settings values of the list: PROFILE00 the row count, PROFILE01.. the rows.
 constexpr const char* kProfileValueFormat = "%s%02d";
 constexpr const char* kProfileValuePrefix = "PROFILE";
-constexpr const char* kConfigExtension = ".tvl";
+
+// The listed file's whole path, kept with its row: title and folder alone cannot
+// give back a name with another extension, or none.
+constexpr int kPathRole = Qt::UserRole;
 
 std::string ProfileValueName(int number) {
   char name[32];
@@ -45,10 +50,9 @@ std::string ProfileValueName(int number) {
 }  // namespace
 
 ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
-    : CBaseDialog(QString::fromStdString(context.paths.profileSkinFile),
-                  QString::fromStdString(context.paths.skinsFolder), parent),
+    : SkinnedDialog(context.paths.profileSkinFile, context.paths.skinsFolder, context.events, context.languageIndex,
+                    parent),
       context_(std::move(context)) {
-  setModal(true);
   list_ = new QTreeWidget(this);
   SetControlId(list_, kIdProfileList);
   list_->setStyleSheet(SkinControlStyleSheet());
@@ -73,8 +77,7 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   connect(delete_, &QAbstractButton::clicked, this, &ProfileDialog::DeleteRow);
   connect(apply_, &QAbstractButton::clicked, this, &ProfileDialog::Apply);
   connect(ok_, &QAbstractButton::clicked, this, [this] {
-    Apply();
-    accept();
+    if (Apply()) accept();
   });
   connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
   // Nothing waits to be applied before the first opening: the main window's
@@ -88,10 +91,9 @@ void ProfileDialog::Open() {
 }
 
 void ProfileDialog::Initialise() {
-  ++openCount_;
-  LoadSkin();
+  BeginOpening();
   LayoutControls();
-  LoadTexts(context_.languageIndex());
+  LoadTexts(Language());
   FillRows();
 }
 
@@ -108,20 +110,20 @@ void ProfileDialog::LayoutControls() {
 
 void ProfileDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
-  setWindowTitle(Q(LoadLangText("PROFILE_DLG_TITLE", l)));
-  list_->setHeaderLabels({Q(LoadLangText("PROFILE_DLG_ACTIVE", l)), Q(LoadLangText("PROFILE_DLG_NAME", l)),
-                          Q(LoadLangText("PROFILE_DLG_PATH", l))});
-  load_->SetCaption(Q(LoadLangText("PROFILE_DLG_LOAD", l)));
-  add_->SetCaption(Q(LoadLangText("PROFILE_DLG_ADD", l)));
-  delete_->SetCaption(Q(LoadLangText("PROFILE_DLG_DELETE", l)));
-  ok_->SetCaption(Q(LoadLangText("PROFILE_DLG_OK", l)));
-  cancel_->SetCaption(Q(LoadLangText("PROFILE_DLG_CANCEL", l)));
-  apply_->SetCaption(Q(LoadLangText("PROFILE_DLG_APPLY", l)));
+  setWindowTitle(LangText("PROFILE_DLG_TITLE", l));
+  list_->setHeaderLabels(
+      {LangText("PROFILE_DLG_ACTIVE", l), LangText("PROFILE_DLG_NAME", l), LangText("PROFILE_DLG_PATH", l)});
+  load_->SetCaption(LangText("PROFILE_DLG_LOAD", l));
+  add_->SetCaption(LangText("PROFILE_DLG_ADD", l));
+  delete_->SetCaption(LangText("PROFILE_DLG_DELETE", l));
+  ok_->SetCaption(LangText("PROFILE_DLG_OK", l));
+  cancel_->SetCaption(LangText("PROFILE_DLG_CANCEL", l));
+  apply_->SetCaption(LangText("PROFILE_DLG_APPLY", l));
 }
 
 void ProfileDialog::FillRows() {
   list_->clear();
-  const QString profileFile = Q(ProfilePath());
+  const QString profileFile = QString::fromStdString(ProfilePath());
   for (int i = 0; i < kHardwareProfileCount; ++i) AppendRow(profileFile);
   Select(GetActiveProfile(context_.link));
 }
@@ -131,10 +133,26 @@ void ProfileDialog::AppendRow(const QString& path) {
   filling_ = true;
   auto* row = new QTreeWidgetItem(list_);
   row->setText(kColumnName, file.completeBaseName());
+  row->setData(kColumnName, kPathRole, path);
   row->setText(kColumnFolder, file.absolutePath() + '/');
   row->setToolTip(kColumnFolder, file.absolutePath() + '/');
-  row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-  row->setCheckState(kColumnActive, Qt::Unchecked);
+  filling_ = false;
+  ShowTickBoxes();
+}
+
+// Row r stands for hardware profile r: only the first three rows carry a box.
+void ProfileDialog::ShowTickBoxes() {
+  filling_ = true;
+  for (int r = 0; r < list_->topLevelItemCount(); ++r) {
+    QTreeWidgetItem* row = list_->topLevelItem(r);
+    if (r < kHardwareProfileCount) {
+      row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+      if (!row->data(kColumnActive, Qt::CheckStateRole).isValid()) row->setCheckState(kColumnActive, Qt::Unchecked);
+    } else {
+      row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
+      row->setData(kColumnActive, Qt::CheckStateRole, QVariant());
+    }
+  }
   filling_ = false;
 }
 
@@ -147,17 +165,25 @@ void ProfileDialog::Select(int index) {
 }
 
 int ProfileDialog::TickedRow() const {
-  for (int r = 0; r < list_->topLevelItemCount(); ++r)
+  const int rows = std::min(list_->topLevelItemCount(), kHardwareProfileCount);
+  for (int r = 0; r < rows; ++r)
     if (list_->topLevelItem(r)->checkState(kColumnActive) == Qt::Checked) return r;
   return -1;
 }
 
-bool ProfileDialog::HasPendingChanges() const { return apply_->isEnabled(); }
+bool ProfileDialog::HasPendingChanges() const { return pending_; }
 
-void ProfileDialog::SetPending(bool pending) { apply_->setEnabled(pending); }
+void ProfileDialog::SetPending(bool pending) {
+  pending_ = pending;
+  apply_->setEnabled(pending);
+}
 
 void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
   if (filling_ || column != kColumnActive) return;
+  if (list_->indexOfTopLevelItem(item) >= kHardwareProfileCount) {
+    ShowTickBoxes();  // no profile behind the row: the tick goes again
+    return;
+  }
   // One tick at most: ticking a row clears every other.
   if (item->checkState(kColumnActive) == Qt::Checked) {
     filling_ = true;
@@ -173,14 +199,14 @@ void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
 void ProfileDialog::AddFile() {
   FileQuestion question;
   question.startPath =
-      Q(context_.paths.dataFolder) + Q(LoadLangText("PROFILE_NEW", context_.languageIndex()));
+      QString::fromStdString(context_.paths.dataFolder) + LangText("PROFILE_NEW", Language());
   question.filter = kConfigFileFilter;
   question.defaultSuffix = QStringLiteral("tvl");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;
   // A row for a file that could not be written would name nothing.
   if (NewDocument(path->toStdString()) != 1) {
-    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", context_.languageIndex()),
+    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", Language()),
                                               path->toStdString());
     context_.events.MessageBox("PROFILE_DLG_ADD_FAILED", text);
     return;
@@ -191,7 +217,7 @@ void ProfileDialog::AddFile() {
 
 void ProfileDialog::LoadFile() {
   FileQuestion question;
-  question.startPath = Q(context_.paths.dataFolder);
+  question.startPath = QString::fromStdString(context_.paths.dataFolder);
   question.filter = kConfigFileFilter;
   const auto path = context_.files.OpenFile(this, question);
   if (!path) return;
@@ -200,52 +226,60 @@ void ProfileDialog::LoadFile() {
 }
 
 void ProfileDialog::DeleteRow() {
-  int first = -1;
-  for (QTreeWidgetItem* item : list_->selectedItems()) {
-    const int r = list_->indexOfTopLevelItem(item);
-    if (first < 0 || r < first) first = r;
-  }
-  if (first < 0) return;
-  delete list_->takeTopLevelItem(first);
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  if (selected.isEmpty()) return;
+  for (QTreeWidgetItem* item : selected) delete item;
+  // Rows moved up into the profiles' places get their box.
+  ShowTickBoxes();
   SetPending(true);
 }
 
-void ProfileDialog::Apply() {
+bool ProfileDialog::StoreList() const {
+  const auto store =
+      SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini", kProfilesSection);
+  if (!store) return false;
   const int rows = list_->topLevelItemCount();
-  if (auto store = SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini",
-                                             kProfilesSection)) {
-    for (int r = 0; r < rows; ++r) {
-      const QTreeWidgetItem* row = list_->topLevelItem(r);
-      const QString path = row->text(kColumnFolder) + row->text(kColumnName) + kConfigExtension;
-      store->SetString(ProfileValueName(r + 1), path.toStdString());
-    }
-    store->SetString(ProfileValueName(0), std::to_string(rows));
+  for (int r = 0; r < rows; ++r) {
+    const QString path = list_->topLevelItem(r)->data(kColumnName, kPathRole).toString();
+    if (!store->SetString(ProfileValueName(r + 1), path.toStdString())) return false;
+  }
+  return store->SetString(ProfileValueName(0), std::to_string(rows));
+}
+
+bool ProfileDialog::Apply() {
+  // What could not be done is said, and Apply stays lit for another try.
+  if (!StoreList()) {
+    Say("PROFILE_DLG_SAVE_FAILED");
+    return false;
   }
   const int ticked = TickedRow();
-  if (ticked >= 0) SetActiveProfile(context_.link, ticked);
+  if (ticked >= 0 && SetActiveProfile(context_.link, ticked) != DEV_OK) {
+    Say("PROFILE_DLG_SWITCH_FAILED");
+    return false;
+  }
   ReloadFromKeyboard(context_.link, context_.host, false);
   BuildProfileMenu(context_.link, context_.host);
   SetPending(false);
   context_.host.DisableApply();
+  return true;
 }
 
 bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {
-  if (IsOpen()) reject();
+  CloseAsCancel();
   return true;
 }
 
 void ProfileDialog::done(int result) {
-  if (openCount_ > 0) --openCount_;
   SetPending(false);
-  CBaseDialog::done(result);
+  SkinnedDialog::done(result);
 }
 
 void ProfileDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_F1 && context_.openHelp) {
-    context_.openHelp(context_.languageIndex());
+    context_.openHelp(Language());
     return;
   }
-  CBaseDialog::keyPressEvent(event);
+  SkinnedDialog::keyPressEvent(event);
 }
 
 }  // namespace tarvolin::ui

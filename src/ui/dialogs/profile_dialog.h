@@ -18,7 +18,7 @@
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/sub_dialogs.h"
-#include "widgets/base_dialog.h"
+#include "ui/dialogs/skinned_dialog.h"
 
 namespace tarvolin::ui {
 
@@ -40,7 +40,7 @@ struct ProfileDialogContext {
   std::function<void(int)> openHelp;     // the help key; may be empty
 };
 
-class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
+class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   Q_OBJECT
 
  public:
@@ -50,16 +50,18 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   void Open() override;
   // Skin, layout, texts, the three rows; counts as opened.
   void Initialise();
-  bool IsOpen() const override { return openCount_ > 0; }
+  bool IsOpen() const override { return Opened(); }
   // Closes it as Cancel does when it is open (keyboard gone, exit). Never refuses.
   bool CloseIfOpen(CloseMode mode) override;
-  // The pending flag: the dialog's Apply button is enabled.
+  // The pending flag: the dialog's Apply button is enabled (never before opening).
   bool HasPendingChanges() const override;
   // The keyboard switched to `index` while the dialog is open: tick that row only
   // and disable Apply.
   void Select(int index) override;
-  // The Apply command (1012).
-  void Apply();
+  // The Apply command (1012): stores the list, switches the keyboard to the
+  // ticked row's profile and reloads. False, said to the user, when the list could
+  // not be stored or the keyboard did not switch.
+  bool Apply();
 
   QTreeWidget& List() { return *list_; }
   int TickedRow() const;  // -1 when none
@@ -73,6 +75,8 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   void LoadTexts(int languageIndex);
   void FillRows();
   void AppendRow(const QString& path);
+  void ShowTickBoxes();
+  bool StoreList() const;
   void SetPending(bool pending);
   void RowChanged(QTreeWidgetItem* item, int column);
   void AddFile();
@@ -87,8 +91,8 @@ class ProfileDialog : public CBaseDialog, public ProfileManagerLauncher {
   CPngButton* ok_ = nullptr;
   CPngButton* cancel_ = nullptr;
   CPngButton* apply_ = nullptr;
-  int openCount_ = 0;
   bool filling_ = false;
+  bool pending_ = false;
 };
 
 }  // namespace tarvolin::ui

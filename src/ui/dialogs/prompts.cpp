@@ -1,8 +1,8 @@
 #include "ui/dialogs/prompts.h"
 
-#include <QMessageBox>
-
+#include "core/lang/language.h"
 #include "ui/dialogs/file_chooser.h"
+#include "ui/dialogs/skin_message_box.h"
 
 namespace tarvolin::ui {
 
@@ -22,12 +22,14 @@ Prompts* installed = nullptr;
 }  // namespace
 
 void Prompts::Message(QWidget* owner, std::string_view /*key*/, const QString& text) {
-  QMessageBox::information(owner, QString(), text, QMessageBox::Ok);
+  SkinMessageBox box(SkinMessageBox::Kind::kMessage, text, GetLanguageIndex(), owner);
+  box.exec();
 }
 
 bool Prompts::AskYesNo(QWidget* owner, std::string_view /*key*/, const QString& text) {
-  return QMessageBox::question(owner, QString(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-         QMessageBox::Yes;
+  SkinMessageBox box(SkinMessageBox::Kind::kQuestion, text, GetLanguageIndex(), owner);
+  box.exec();
+  return box.Yes();
 }
 
 QString Prompts::ChooseOpenFile(QWidget* owner) {

@@ -1,7 +1,8 @@
 #pragma once
 // The modal questions the windows ask: message boxes with an OK button, Yes/No
-// questions (No the default button) and the open and save dialogs of
-// configuration files. Tests install a scripted set instead of the real boxes.
+// questions (No the default button), both in the skinned message box, and the
+// open and save dialogs of configuration files. Tests install a scripted set
+// instead of the real boxes.
 #include <QString>
 
 #include <string_view>

@@ -29,10 +29,9 @@ bool Runnable(const QString& path) {
 }  // namespace
 
 UpdateDialog::UpdateDialog(UpdateDialogContext context, QWidget* parent)
-    : CBaseDialog(QString::fromStdString(context.paths.updateSkinFile),
-                  QString::fromStdString(context.paths.skinsFolder), parent),
+    : SkinnedDialog(context.paths.updateSkinFile, context.paths.skinsFolder, context.events, context.languageIndex,
+                    parent),
       context_(std::move(context)) {
-  setModal(true);
   path_ = new QLabel(this);
   SetControlId(path_, kIdUpdatePath);
   path_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
@@ -54,10 +53,9 @@ void UpdateDialog::Open() {
 }
 
 void UpdateDialog::Initialise() {
-  open_ = true;
-  LoadSkin();
+  BeginOpening();
   LayoutControls();
-  LoadTexts(context_.languageIndex());
+  LoadTexts(Language());
   ShowUpdater(updater_);
 }
 
@@ -71,11 +69,11 @@ void UpdateDialog::LayoutControls() {
 
 void UpdateDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
-  setWindowTitle(Q(LoadLangText("UPDATE_DLG_TITLE", l)));
-  update_->SetCaption(Q(LoadLangText("UPDATE_DLG_UPDATE", l)));
-  cancel_->SetCaption(Q(LoadLangText("UPDATE_DLG_CANCEL", l)));
-  choose_->SetCaption(Q(LoadLangText("UPDATE_DLG_OPEN", l)));
-  backup_->SetCaption(Q(LoadLangText("UPDATE_DLG_BACKUP", l)));
+  setWindowTitle(LangText("UPDATE_DLG_TITLE", l));
+  update_->SetCaption(LangText("UPDATE_DLG_UPDATE", l));
+  cancel_->SetCaption(LangText("UPDATE_DLG_CANCEL", l));
+  choose_->SetCaption(LangText("UPDATE_DLG_OPEN", l));
+  backup_->SetCaption(LangText("UPDATE_DLG_BACKUP", l));
 }
 
 void UpdateDialog::ShowUpdater(QString path) {
@@ -85,13 +83,9 @@ void UpdateDialog::ShowUpdater(QString path) {
   path_->setToolTip(updater_);
 }
 
-void UpdateDialog::Say(std::string_view key) {
-  context_.events.MessageBox(key, LoadLangText(key, context_.languageIndex()));
-}
-
 void UpdateDialog::ChooseUpdater() {
   FileQuestion question;
-  question.startPath = Q(context_.paths.packageFolder);
+  question.startPath = QString::fromStdString(context_.paths.packageFolder);
   question.executablesOnly = true;
   ShowUpdater(context_.files.OpenFile(this, question).value_or(QString()));
 }
@@ -120,7 +114,8 @@ void UpdateDialog::Update() {
     reject();
     return;
   }
-  Say("UPDATE_CANNOT_RUN");
+  // The keyboard now waits in its boot loader for an updater that never came.
+  Say("UPDATE_BOOT_NO_UPDATER");
 }
 
 void UpdateDialog::CancelUpdate() {
@@ -139,13 +134,8 @@ void UpdateDialog::Backup() {
 }
 
 bool UpdateDialog::CloseIfOpen(CloseMode /*mode*/) {
-  if (open_) reject();
+  CloseAsCancel();
   return true;
-}
-
-void UpdateDialog::done(int result) {
-  open_ = false;
-  CBaseDialog::done(result);
 }
 
 }  // namespace tarvolin::ui

@@ -15,7 +15,7 @@
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/sub_dialogs.h"
-#include "widgets/base_dialog.h"
+#include "ui/dialogs/skinned_dialog.h"
 
 namespace tarvolin::ui {
 
@@ -34,7 +34,7 @@ struct UpdateDialogContext {
   std::function<int()> languageIndex;
 };
 
-class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
+class UpdateDialog : public SkinnedDialog, public UpdateDialogLauncher {
   Q_OBJECT
 
  public:
@@ -42,7 +42,7 @@ class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
 
   void Open() override;  // Initialise, then run modally
   void Initialise();  // skin, layout, texts, the chosen program shown
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return Opened(); }
   bool CloseIfOpen(CloseMode mode) override;  // as Cancel; never refuses
 
   const QString& UpdaterPath() const { return updater_; }
@@ -53,14 +53,10 @@ class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
   void CancelUpdate();   // 1180
   void Backup();         // 1182
 
- protected:
-  void done(int result) override;
-
  private:
   void LayoutControls();
   void LoadTexts(int languageIndex);
   void ShowUpdater(QString path);
-  void Say(std::string_view key);
 
   UpdateDialogContext context_;
   QLabel* path_ = nullptr;
@@ -69,7 +65,6 @@ class UpdateDialog : public CBaseDialog, public UpdateDialogLauncher {
   CPngButton* choose_ = nullptr;
   CPngButton* backup_ = nullptr;
   QString updater_;
-  bool open_ = false;
 };
 
 }  // namespace tarvolin::ui

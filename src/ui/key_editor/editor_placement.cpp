@@ -1,6 +1,21 @@
 #include "ui/key_editor/editor_placement.h"
 
+#include <algorithm>
+
 namespace tarvolin {
+
+namespace {
+
+// `at` moved the least distance that puts a window of `size` inside `available`;
+// a window larger than the area keeps its top-left corner (title, first controls)
+// inside it.
+QPoint ClampInto(QPoint at, QSize size, const QRect& available) {
+  const int x = std::max(available.left(), std::min(at.x(), available.right() + 1 - size.width()));
+  const int y = std::max(available.top(), std::min(at.y(), available.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+}  // namespace
 
 QPoint PlaceBesideButton(QSize size, const QRect& button, const QRect& available) {
   const int right = button.x() + button.width();
@@ -13,7 +28,7 @@ QPoint PlaceBesideButton(QSize size, const QRect& button, const QRect& available
   };
   for (const QPoint& at : tries)
     if (available.contains(QRect(at, size))) return at;
-  return tries[0];
+  return ClampInto(tries[0], size, available);
 }
 
 QPoint CentreIn(QSize size, const QRect& available) {

@@ -180,7 +180,8 @@ void MainWindow::EnableApply() {
 }
 
 bool MainWindow::HasPendingChanges() const {
-  return pending_ || (profileManager_ && profileManager_->HasPendingChanges());
+  // Only an open manager can hold a choice not yet applied.
+  return pending_ || (profileManager_ && profileManager_->IsOpen() && profileManager_->HasPendingChanges());
 }
 
 void MainWindow::DisableApply() {
