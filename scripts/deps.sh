@@ -29,6 +29,12 @@ PACKAGES=(
   mmdebstrap debian-archive-keyring
   # Wayland test: a headless compositor and Qt's Wayland platform
   weston qt6-wayland
+  # the focus watchers: X11 through xcb, wlroots compositors through the Wayland
+  # client library and wayland-scanner, KDE and GNOME through their scripts on the
+  # session bus; the tests run openbox and headless Sway
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libwayland-dev libdbus-1-dev openbox sway
+  # syntax check of the KWin script and the GNOME Shell extension
+  nodejs
 )
 
 missing=()
