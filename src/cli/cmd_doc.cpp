@@ -24,7 +24,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 40;
+constexpr int kDocOrder = 40;
 
 constexpr const char* kTypeNames[kAssignmentTypeCount] = {
     "default",    "disabled",   "single key", "launch program", "play macro",
@@ -239,7 +239,7 @@ void InstallDoc(CLI::App& app, CliContext& ctx) {
   show->callback([opt, &ctx] { RunShow(opt->file, ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallDoc);
+const bool docCommandsRegistered = RegisterCommands(kDocOrder, &InstallDoc);
 
 }  // namespace
 
