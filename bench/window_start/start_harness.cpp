@@ -236,12 +236,17 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::seconds(5));
   const long appBefore = Ticks(idleApp.pid), floorBefore = Ticks(idleFloor.pid);
   std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
-  const long appTicks = Ticks(idleApp.pid) - appBefore, floorTicks = Ticks(idleFloor.pid) - floorBefore;
+  const long appAfter = Ticks(idleApp.pid), floorAfter = Ticks(idleFloor.pid);
   Stop(idleApp);
   Stop(idleFloor);
   Stop(vkbd);
   Stop(xvfb);
   fs::remove_all(dir);
+  if (appBefore < 0 || appAfter < 0 || floorBefore < 0 || floorAfter < 0) {
+    std::fprintf(stderr, "a program of the idle measurement ended early\n");
+    return 1;
+  }
+  const long appTicks = appAfter - appBefore, floorTicks = floorAfter - floorBefore;
 
   std::printf("\nwindow %dx%d, %d rounds a scale (medians), idle over %d s\n", width, height, rounds, idleSeconds);
   std::printf("%-28s %10s %10s %7s %7s\n", "figure", "tarvolin", "floor", "ratio", "goal");
