@@ -8,6 +8,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev libfmt-dev nlohmann-json3-dev
   zlib1g-dev
+  # hot-plug events of hidraw nodes (udev's monitor)
+  libudev-dev pkgconf
   # fuzz targets (libFuzzer) and sanitizer builds
   clang libclang-rt-14-dev
   # real-kernel hidraw test: the kernel and busybox come with apt-get download

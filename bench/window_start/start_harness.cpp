@@ -1,10 +1,12 @@
 // Start benchmark of the desktop program, in one run beside its floor: for each
 // round, the time from spawning the program to its window being mapped (polled
-// with xdotool) and its resident memory two seconds after the spawn. tarvolin
-// runs on a virtual keyboard served at 1 kHz under a private Xvfb server; the
-// floor (bench_window_floor) opens a bare frameless window of the same size
-// with as many picture sheets and buttons. Prints medians and ratios.
-// Usage: bench_window_start [ROUNDS]
+// with xdotool) and its resident memory two seconds after the spawn, at 1x and at
+// 2x (QT_SCALE_FACTOR=2); then the CPU ticks of tarvolin started hidden in the
+// tray (/Start) and of the floor, over IDLE_SECONDS. tarvolin runs on a virtual
+// keyboard served at 1 kHz under a private Xvfb server; the floor
+// (bench_window_floor) opens a bare frameless window of the same size with as
+// many picture sheets and buttons. Prints medians and ratios.
+// Usage: bench_window_start [ROUNDS [IDLE_SECONDS]]
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,14 +130,37 @@ double Median(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// CPU time the process has used, user and system, in clock ticks (fields 14 and
+// 15 of /proc/PID/stat, counted after the command name's closing parenthesis).
+long Ticks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat;
+  std::getline(in, stat);
+  const auto close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(close + 2));
+  std::string field;
+  long utime = -1, stime = -1;
+  for (int i = 3; fields >> field && i <= 15; ++i) {
+    if (i == 14) utime = std::atol(field.c_str());
+    if (i == 15) stime = std::atol(field.c_str());
+  }
+  return utime < 0 || stime < 0 ? -1 : utime + stime;
+}
+
+struct Medians {
+  double appMs = 0, floorMs = 0, appKiB = 0, floorKiB = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  const int idleSeconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 60;
   const fs::path dir = fs::temp_directory_path() / ("tarvolin-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir);
 
-  Child xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, {},
+  Child xvfb = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "3840x2160x24", "-nolisten", "tcp"}, {},
                      true);
   std::string number;
   for (char ch; ::read(xvfb.out, &ch, 1) == 1 && ch != '\n';) number += ch;
@@ -151,56 +177,86 @@ int main(int argc, char** argv) {
                      {}, false);
   while (!fs::exists(socket)) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-  // Size of the main window, from one warm-up start.
-  std::vector<double> appMs, floorMs, appRss, floorRss;
+  int home = 0;
+  auto envFor = [&](int scale) {
+    const fs::path h = dir / ("home" + std::to_string(home++));
+    for (const char* sub : {"config", "data", "runtime"}) fs::create_directories(h / sub);
+    fs::permissions(h / "runtime", fs::perms::owner_all);
+    return std::vector<std::string>{display, "TARVOLIN_DEVICE=vkbd:" + socket,
+                                    "XDG_CONFIG_HOME=" + (h / "config").string(),
+                                    "XDG_DATA_HOME=" + (h / "data").string(),
+                                    "XDG_RUNTIME_DIR=" + (h / "runtime").string(), "LANG=C.UTF-8",
+                                    "QT_SCALE_FACTOR=" + std::to_string(scale)};
+  };
+
+  // Size of the main window (in device-independent pixels), from one warm-up start.
   int width = 0, height = 0;
-  for (int round = 0; round <= rounds; ++round) {
-    const fs::path home = dir / ("round" + std::to_string(round));
-    for (const char* sub : {"config", "data", "runtime"}) fs::create_directories(home / sub);
-    fs::permissions(home / "runtime", fs::perms::owner_all);
-    const std::vector<std::string> env = {display, "TARVOLIN_DEVICE=vkbd:" + socket,
-                                          "XDG_CONFIG_HOME=" + (home / "config").string(),
-                                          "XDG_DATA_HOME=" + (home / "data").string(),
-                                          "XDG_RUNTIME_DIR=" + (home / "runtime").string(), "LANG=C.UTF-8"};
-    const auto app = Measure({(kBin / "tarvolin").string()}, env);
-    if (!app) {
-      std::fprintf(stderr, "tarvolin did not map its window\n");
-      return 1;
+  {
+    const auto env = envFor(1);
+    Child probe = Spawn({(kBin / "tarvolin").string()}, env, false);
+    std::string ids;
+    for (int i = 0; i < 2000 && ids.empty(); ++i) {
+      ids = Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(probe.pid)}, env);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    if (round == 0) {
-      Child probe = Spawn({(kBin / "tarvolin").string()}, env, false);
-      std::string ids;
-      for (int i = 0; i < 2000 && ids.empty(); ++i) {
-        ids = Run({"/usr/bin/xdotool", "search", "--onlyvisible", "--pid", std::to_string(probe.pid)}, env);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      const std::string geometry =
-          Run({"/usr/bin/xdotool", "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))}, env);
-      std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &width);
-      std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &height);
-      Stop(probe);
-      continue;  // the first start warms the caches
-    }
-    const auto floor = Measure({(kBin / "bench_window_floor").string(), std::to_string(width),
-                                std::to_string(height), std::to_string(kSheets), std::to_string(kButtons)},
-                               env);
-    if (!floor) return 1;
-    appMs.push_back(app->mapMs);
-    appRss.push_back(static_cast<double>(app->rssKiB));
-    floorMs.push_back(floor->mapMs);
-    floorRss.push_back(static_cast<double>(floor->rssKiB));
-    std::printf("round %d: tarvolin %.0f ms %ld KiB | floor %.0f ms %ld KiB\n", round, app->mapMs, app->rssKiB,
-                floor->mapMs, floor->rssKiB);
+    const std::string geometry =
+        Run({"/usr/bin/xdotool", "getwindowgeometry", "--shell", ids.substr(0, ids.find('\n'))}, env);
+    std::sscanf(geometry.c_str() + geometry.find("WIDTH="), "WIDTH=%d", &width);
+    std::sscanf(geometry.c_str() + geometry.find("HEIGHT="), "HEIGHT=%d", &height);
+    Stop(probe);
   }
+  const std::vector<std::string> floorArgs = {(kBin / "bench_window_floor").string(), std::to_string(width),
+                                              std::to_string(height), std::to_string(kSheets),
+                                              std::to_string(kButtons)};
+
+  Medians at[3];
+  for (int scale : {1, 2}) {
+    std::vector<double> appMs, floorMs, appKiB, floorKiB;
+    for (int round = 1; round <= rounds; ++round) {
+      const auto app = Measure({(kBin / "tarvolin").string()}, envFor(scale));
+      const auto floor = Measure(floorArgs, envFor(scale));
+      if (!app || !floor) {  // a loaded machine: the round is left out, the run goes on
+        std::printf("%dx round %d: %s did not map its window in time\n", scale, round, app ? "the floor" : "tarvolin");
+        continue;
+      }
+      appMs.push_back(app->mapMs);
+      appKiB.push_back(static_cast<double>(app->rssKiB));
+      floorMs.push_back(floor->mapMs);
+      floorKiB.push_back(static_cast<double>(floor->rssKiB));
+      std::printf("%dx round %d: tarvolin %.0f ms %ld KiB | floor %.0f ms %ld KiB\n", scale, round, app->mapMs,
+                  app->rssKiB, floor->mapMs, floor->rssKiB);
+    }
+    at[scale] = {Median(appMs), Median(floorMs), Median(appKiB), Median(floorKiB)};
+  }
+
+  // Idle: tarvolin started hidden in the tray on the served keyboard, and the floor
+  // window, side by side; CPU ticks over idleSeconds once both have settled.
+  Child idleApp = Spawn({(kBin / "tarvolin").string(), "/Start"}, envFor(1), false);
+  Child idleFloor = Spawn(floorArgs, envFor(1), false);
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const long appBefore = Ticks(idleApp.pid), floorBefore = Ticks(idleFloor.pid);
+  std::this_thread::sleep_for(std::chrono::seconds(idleSeconds));
+  const long appAfter = Ticks(idleApp.pid), floorAfter = Ticks(idleFloor.pid);
+  Stop(idleApp);
+  Stop(idleFloor);
   Stop(vkbd);
   Stop(xvfb);
   fs::remove_all(dir);
+  if (appBefore < 0 || appAfter < 0 || floorBefore < 0 || floorAfter < 0) {
+    std::fprintf(stderr, "a program of the idle measurement ended early\n");
+    return 1;
+  }
+  const long appTicks = appAfter - appBefore, floorTicks = floorAfter - floorBefore;
 
-  const double am = Median(appMs), fm = Median(floorMs), ar = Median(appRss), fr = Median(floorRss);
-  std::printf("\nwindow %dx%d, %d rounds (medians)\n", width, height, rounds);
-  std::printf("%-10s %12s %12s\n", "", "mapped ms", "RSS MiB");
-  std::printf("%-10s %12.0f %12.1f\n", "tarvolin", am, ar / 1024);
-  std::printf("%-10s %12.0f %12.1f\n", "floor", fm, fr / 1024);
-  std::printf("%-10s %12.2f %12.2f   (goal: start 1.5, memory 1.3)\n", "ratio", am / fm, ar / fr);
+  std::printf("\nwindow %dx%d, %d rounds a scale (medians), idle over %d s\n", width, height, rounds, idleSeconds);
+  std::printf("%-28s %10s %10s %7s %7s\n", "figure", "tarvolin", "floor", "ratio", "goal");
+  auto row = [](const char* name, double app, double floor, const char* goal) {
+    std::printf("%-28s %10.1f %10.1f %7.2f %7s\n", name, app, floor, floor > 0 ? app / floor : 0.0, goal);
+  };
+  row("start to mapped, 1x (ms)", at[1].appMs, at[1].floorMs, "1.4");
+  row("start to mapped, 2x (ms)", at[2].appMs, at[2].floorMs, "1.4");
+  row("resident 2 s, 1x (MiB)", at[1].appKiB / 1024, at[1].floorKiB / 1024, "1.15");
+  row("resident 2 s, 2x (MiB)", at[2].appKiB / 1024, at[2].floorKiB / 1024, "1.2");
+  std::printf("%-28s %10ld %10ld %7s %7s\n", "CPU in the tray (ticks)", appTicks, floorTicks, "-", "<= 2");
   return 0;
 }

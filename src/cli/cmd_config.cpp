@@ -167,7 +167,7 @@ void InstallConfig(CLI::App& app, CliContext& ctx) {
   apply->callback([&ctx] { RunApply(ctx); });
 }
 
-const bool registered = RegisterCommands(40, &InstallConfig);
+const bool configCommandsRegistered = RegisterCommands(40, &InstallConfig);
 
 }  // namespace
 

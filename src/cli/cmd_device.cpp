@@ -23,7 +23,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 10;
+constexpr int kDeviceOrder = 10;
 
 void FailDevice(CliContext& ctx, const std::string& what, int code) {
   Fail(ctx, fmt::format("{} failed: {}", what, DeviceResultText(code)));
@@ -231,7 +231,7 @@ void InstallDevice(CLI::App& app, CliContext& ctx) {
   rd->callback([read, &ctx] { RunRead(ctx, *read); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallDevice);
+const bool deviceCommandsRegistered = RegisterCommands(kDeviceOrder, &InstallDevice);
 
 }  // namespace
 

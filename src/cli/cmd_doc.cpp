@@ -27,7 +27,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 40;
+constexpr int kDocOrder = 40;
 
 constexpr const char* kTypeNames[kAssignmentTypeCount] = {
     "default",    "disabled",   "single key", "launch program", "play macro",
@@ -275,7 +275,7 @@ void InstallDoc(CLI::App& app, CliContext& ctx) {
   convert->callback([opt, &ctx] { RunConvert(opt->file, opt->out, opt->force, ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallDoc);
+const bool docCommandsRegistered = RegisterCommands(kDocOrder, &InstallDoc);
 
 }  // namespace
 

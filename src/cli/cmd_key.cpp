@@ -165,7 +165,7 @@ void InstallKey(CLI::App& app, CliContext& ctx) {
   setCmd->callback([set, &ctx] { RunKeySet(*set, ctx); });
 }
 
-const bool registered = RegisterCommands(41, &InstallKey);
+const bool keyCommandsRegistered = RegisterCommands(41, &InstallKey);
 
 }  // namespace
 

@@ -119,7 +119,7 @@ void InstallKeys(CLI::App& app, CliContext& ctx) {
   cmd->callback([opt, &ctx] { RunKeys(*opt, ctx); });
 }
 
-const bool registered = RegisterCommands(20, &InstallKeys);
+const bool keysCommandsRegistered = RegisterCommands(20, &InstallKeys);
 
 }  // namespace
 

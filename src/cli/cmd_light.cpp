@@ -369,7 +369,7 @@ void InstallLight(CLI::App& app, CliContext& ctx) {
        [](LightState& s, DeviceLink& link, std::string&) { return LightResetDefault(s, link); });
 }
 
-const bool registered = RegisterCommands(40, &InstallLight);
+const bool lightCommandsRegistered = RegisterCommands(40, &InstallLight);
 
 }  // namespace
 

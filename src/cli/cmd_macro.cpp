@@ -179,7 +179,7 @@ void InstallMacro(CLI::App& app, CliContext& ctx) {
   delCmd->callback([del, &ctx] { RunMacroDelete(*del, ctx); });
 }
 
-const bool registered = RegisterCommands(42, &InstallMacro);
+const bool macroCommandsRegistered = RegisterCommands(42, &InstallMacro);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
@@ -109,6 +110,29 @@ class EmulateChannel final : public HidChannel {
   int active_ = 0;
 };
 
+// Plug and unplug of an emulated keyboard happen in this process: the watch waits
+// on the keyboard itself.
+class EmulatePresenceEvents final : public HidPresenceEvents {
+ public:
+  explicit EmulatePresenceEvents(std::shared_ptr<VirtualKeyboard> keyboard)
+      : keyboard_(std::move(keyboard)), seen_(keyboard_->Presence()) {}
+
+  Wake Wait(const std::string& /*heldPath*/, int /*pollMs*/) override {
+    seen_ = keyboard_->WaitPresenceChange(seen_, [this] { return interrupted_.load(); });
+    return interrupted_ ? Wake::Interrupted : Wake::Changed;
+  }
+
+  void Interrupt() override {
+    interrupted_ = true;
+    keyboard_->WakeWaiters();
+  }
+
+ private:
+  std::shared_ptr<VirtualKeyboard> keyboard_;
+  VirtualKeyboard::PresenceState seen_;
+  std::atomic<bool> interrupted_ = false;
+};
+
 class EmulateBackend final : public HidBackend {
  public:
   EmulateBackend(std::shared_ptr<VirtualKeyboard> keyboard, std::string name,
@@ -147,6 +171,10 @@ class EmulateBackend final : public HidBackend {
     std::lock_guard lock(mutex_);
     const auto it = openedGeneration_.find(path);
     return it == openedGeneration_.end() || it->second == keyboard_->Generation();
+  }
+
+  std::unique_ptr<HidPresenceEvents> WatchPresence() override {
+    return std::make_unique<EmulatePresenceEvents>(keyboard_);
   }
 
  private:

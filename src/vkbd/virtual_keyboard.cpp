@@ -88,6 +88,23 @@ std::uint64_t VirtualKeyboard::Generation() const {
   return generation_;
 }
 
+VirtualKeyboard::PresenceState VirtualKeyboard::Presence() const {
+  std::lock_guard lock(mutex_);
+  return {present_, generation_};
+}
+
+VirtualKeyboard::PresenceState VirtualKeyboard::WaitPresenceChange(PresenceState seen,
+                                                                   const std::function<bool()>& cancelled) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return PresenceState{present_, generation_} != seen || cancelled(); });
+  return {present_, generation_};
+}
+
+void VirtualKeyboard::WakeWaiters() {
+  std::lock_guard lock(mutex_);
+  changed_.notify_all();
+}
+
 void VirtualKeyboard::Plug() {
   {
     std::lock_guard lock(mutex_);

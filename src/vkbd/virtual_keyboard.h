@@ -63,6 +63,17 @@ class VirtualKeyboard {
   void Plug();
   void Unplug();
 
+  struct PresenceState {
+    bool present = false;
+    std::uint64_t generation = 0;
+    bool operator==(const PresenceState&) const = default;
+  };
+  PresenceState Presence() const;
+  // Waits until the keyboard is plugged or unplugged after `seen`, or until
+  // `cancelled` returns true, checked after each WakeWaiters; the state then.
+  PresenceState WaitPresenceChange(PresenceState seen, const std::function<bool()>& cancelled);
+  void WakeWaiters();
+
   // Press and release reports of a consumer usage; false when unplugged.
   bool SendConsumer(std::uint16_t usage);
 

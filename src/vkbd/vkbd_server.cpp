@@ -84,12 +84,18 @@ class VkbdServer::Connection {
       if (endpoint_) keyboard_.Abort(*endpoint_);
     }
     if (pump_.joinable()) pump_.join();
+    if (watcher_.joinable()) {
+      watchEnded_ = true;
+      keyboard_.WakeWaiters();
+      watcher_.join();
+    }
     ::shutdown(fd_.Get(), SHUT_RDWR);
     finished_ = true;
   }
 
   // False ends the connection.
   bool Handle(const WireMessage& message) {
+    if (watcher_.joinable()) return false;  // a watch connection only listens
     switch (message.type) {
       case WireType::List:
         return Send(WireType::ListReply, EncodeWireList(ListOf(keyboard_)));
@@ -105,6 +111,10 @@ class VkbdServer::Connection {
       }
       case WireType::Open:
         return OpenChannel(message.payload);
+      case WireType::Watch:
+        if (endpoint_ || watcher_.joinable()) return false;
+        watcher_ = std::thread([this] { Watch(); });
+        return true;
       case WireType::ReportOut: {
         const auto out = DecodeWireReportOut(message.payload);
         if (!out || !endpoint_) return false;
@@ -162,6 +172,17 @@ class VkbdServer::Connection {
     Send(WireType::Gone, {});
   }
 
+  // Tells the client the presence now and at every plug and unplug, until the
+  // connection ends (the serving thread sets watchEnded_ and wakes it).
+  void Watch() {
+    VirtualKeyboard::PresenceState state = keyboard_.Presence();
+    while (Send(WireType::PresenceReply,
+                EncodeWirePresence({state.present, static_cast<std::uint32_t>(state.generation)}))) {
+      state = keyboard_.WaitPresenceChange(state, [this] { return watchEnded_.load(); });
+      if (watchEnded_) return;
+    }
+  }
+
   VirtualKeyboard& keyboard_;
   UniqueFd fd_;
   std::mutex sendMutex_;
@@ -169,6 +190,8 @@ class VkbdServer::Connection {
   bool stopping_ = false;
   std::shared_ptr<VirtualKeyboard::Endpoint> endpoint_;  // set once by the serving thread
   std::thread pump_;
+  std::thread watcher_;  // set once by the serving thread
+  std::atomic<bool> watchEnded_ = false;
   std::atomic<bool> finished_ = false;
   std::thread thread_;  // last: starts after every member it uses exists
 };

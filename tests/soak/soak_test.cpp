@@ -68,8 +68,9 @@ long StatusKiB(int pid, const std::string& name) {
 
 long Threads(int pid) { return StatusKiB(pid, "Threads"); }
 
-// Open sockets of a process: the X connection, the start hand-over server, and
-// one per open collection of the virtual keyboard.
+// Open sockets of a process: the X connection, the start hand-over server, the
+// Watch connections of the presence watch and the consumer listener, and one per
+// open collection of the virtual keyboard.
 int Sockets(int pid) {
   int n = 0;
   std::error_code ec;
@@ -139,7 +140,7 @@ TEST_F(Soak, UnplugAndPlugCyclesWithTheWindowInTheTray) {
   // The profile file is written when the first connection has been handled.
   ASSERT_TRUE(DesktopSession::WaitFor([] { return fs::exists(ProfileFile()); }, kWaitMs));
   ASSERT_TRUE(desktop.VisibleWindows(pid).empty()) << "/Start showed the window";
-  ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sockets(pid) >= 4; }, kWaitMs)) << Sockets(pid);
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return Sockets(pid) >= 6; }, kWaitMs)) << Sockets(pid);
   const int connectedSockets = Sockets(pid);
 
   const int cycles = Cycles();

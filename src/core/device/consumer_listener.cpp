@@ -56,6 +56,11 @@ void ConsumerListener::Run(std::stop_token stop) {
     std::lock_guard lock(channelMutex_);
     if (channel_) channel_->Abort();
   });
+  // Made before the first listing, so that a keyboard plugged after it ends the wait.
+  const std::unique_ptr<HidPresenceEvents> events = backend_.WatchPresence();
+  std::stop_callback endWait(stop, [&events] {
+    if (events) events->Interrupt();
+  });
   while (!stop.stop_requested()) {
     std::vector<HidCollectionInfo> infos;
     // A failed listing is taken as "no keyboard this time"; the next round tries again.
@@ -75,7 +80,11 @@ void ConsumerListener::Run(std::stop_token stop) {
         break;
       }
     }
-    if (!SleepUnlessStopped(stop, std::chrono::milliseconds(kListenerRetryMs))) return;
+    if (events) {
+      if (events->Wait({}, kListenerRetryMs) == HidPresenceEvents::Wake::Interrupted) return;
+    } else if (!SleepUnlessStopped(stop, std::chrono::milliseconds(kListenerRetryMs))) {
+      return;
+    }
   }
 }
 

@@ -58,6 +58,11 @@ void PresenceWatch::Run(std::stop_token stop) {
       !SleepUnlessStopped(stop, std::chrono::milliseconds(kQuietStartPauseMs))) {
     return;
   }
+  // Made before the first listing, so that a change after it ends the first wait.
+  const std::unique_ptr<HidPresenceEvents> events = link_.Backend().WatchPresence();
+  std::stop_callback endWait(stop, [&events] {
+    if (events) events->Interrupt();
+  });
   InitialProbe();
   bool firstPass = true;
   while (!stop.stop_requested()) {
@@ -67,8 +72,15 @@ void PresenceWatch::Run(std::stop_token stop) {
       LookForKeyboard(firstPass);
       firstPass = false;
     }
-    const int pause = link_.Connected() ? kPresentPollMs : kAbsentPollMs;
-    if (!SleepUnlessStopped(stop, std::chrono::milliseconds(pause))) return;
+    const bool connected = link_.Connected();
+    const int pause = connected ? kPresentPollMs : kAbsentPollMs;
+    if (events) {
+      // Nothing to do until the backend reports a change: no periodic wake-up.
+      if (events->Wait(connected ? commandPath_ : std::string(), pause) == HidPresenceEvents::Wake::Interrupted)
+        return;
+    } else if (!SleepUnlessStopped(stop, std::chrono::milliseconds(pause))) {
+      return;
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The presence watch: one thread that finds the keyboard's command collection,
 // installs it as the link's command channel, notices when it goes away, and runs
-// the connection handler on each change.
+// the connection handler on each change. It sleeps on the backend's presence
+// events where it has them, and polls only where it has none.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -15,6 +16,7 @@
 namespace tarvolin {
 
 inline constexpr int kQuietStartPauseMs = 10;
+// For backends without presence events (and ones that lost theirs):
 inline constexpr int kPresentPollMs = 100;   // presence test while connected
 inline constexpr int kAbsentPollMs = 1000;   // enumeration while absent
 

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "core/device/hid/hidraw_channel.h"
+#include "core/device/hid/hidraw_hotplug.h"
 #include "core/device/hid/hidraw_paths.h"
 #include "core/device/hid/report_descriptor.h"
 #include "core/platform/unique_fd.h"
@@ -153,6 +154,8 @@ class HidrawBackend final : public HidBackend {
     const auto it = opened_.find(parsed->node);
     return it == opened_.end() || it->second == st.st_rdev;
   }
+
+  std::unique_ptr<HidPresenceEvents> WatchPresence() override { return MakeHidrawPresenceEvents(roots_); }
 
  private:
   const std::string onlyNode_;

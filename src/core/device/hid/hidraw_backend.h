@@ -14,6 +14,9 @@ namespace tarvolin {
 struct HidrawRoots {
   std::string sys = "/sys";
   std::string dev = "/dev";
+  // Exists while udev runs; without it (containers, build machines) nodes are
+  // watched in dev instead of through udev's events.
+  std::string udevControl = "/run/udev/control";
 };
 
 // node: "" to scan every hidraw node, or one node such as "/dev/hidraw3".

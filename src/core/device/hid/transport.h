@@ -68,6 +68,21 @@ class HidChannel {
   virtual std::string LockPath() const { return {}; }
 };
 
+// What wakes the presence watch: events that may change what Enumerate lists, or
+// the loss of the collection the watch holds open. Made before the watch's first
+// listing, so that nothing that happens after it is missed.
+class HidPresenceEvents {
+ public:
+  enum class Wake { Changed, TimedOut, Interrupted };
+  virtual ~HidPresenceEvents() = default;
+  // Waits for the next event. heldPath is the collection the watch holds open ("" when
+  // none); its loss is an event too. pollMs bounds the wait only while the backend
+  // has no way to learn of a change by itself (then it returns TimedOut).
+  virtual Wake Wait(const std::string& heldPath, int pollMs) = 0;
+  // From any thread: ends a Wait at once, and every later one.
+  virtual void Interrupt() = 0;
+};
+
 // A source of HID collections: real hidraw nodes or a virtual keyboard.
 class HidBackend {
  public:
@@ -80,6 +95,8 @@ class HidBackend {
                                            std::string* error) = 0;
   // The presence test: is the device behind path still the one that was opened?
   virtual bool StillPresent(const std::string& path) = 0;
+  // The events of this backend; nullptr when it has none and must be polled.
+  virtual std::unique_ptr<HidPresenceEvents> WatchPresence() { return nullptr; }
 };
 
 // Device selection by text, as --device and TARVOLIN_DEVICE give it:

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/device/hid/hidraw_paths.h"
+#include "core/device/hid/vkbd_presence.h"
 #include "core/device/hid/vkbd_wire.h"
 
 namespace tarvolin {
@@ -249,6 +250,8 @@ class VkbdClientBackend final : public HidBackend {
     const auto it = openedGeneration_.find(path);
     return it == openedGeneration_.end() || it->second == presence->generation;
   }
+
+  std::unique_ptr<HidPresenceEvents> WatchPresence() override { return MakeVkbdPresenceEvents(socketPath_); }
 
  private:
   static std::unique_ptr<HidChannel> Fail(std::string* error, const std::string& why) {

@@ -10,6 +10,8 @@
 //   Presence  -> PresenceReply  u8 present, u32 generation
 //   Ctl text  -> CtlReply    u8 ok, text
 //   Open u16 usage page, u16 usage -> OpenReply  u8 ok, u32 generation, text reason
+//   Watch     -> PresenceReply at once, then one more at every plug and unplug
+//                (the connection carries nothing else from then on)
 // After a successful Open the connection is that collection's channel:
 //   ReportOut u32 sequence, report  -> WriteDone u32 sequence, u8 taken
 //   ReportIn  report                   (server to client, any time)
@@ -39,6 +41,7 @@ enum class WireType : std::uint8_t {
   Ctl = 0x04,
   ReportOut = 0x05,
   Sync = 0x06,
+  Watch = 0x07,
   ListReply = 0x81,
   PresenceReply = 0x82,
   OpenReply = 0x83,
