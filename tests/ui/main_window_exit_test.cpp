@@ -116,6 +116,22 @@ TEST_F(MainWindowExitTest, NothingPendingExitsWithoutAQuestion) {
   EXPECT_EQ(ended, 1);
 }
 
+TEST_F(MainWindowExitTest, AStopSignalWhileTheQuestionIsOpenEndsTheProgram) {
+  Connect();
+  AssignCapsToCtrl(*window, *link, 0);
+  // The stop signal arrives while the box waits for an answer nobody gives.
+  QTimer stop;
+  QObject::connect(&stop, &QTimer::timeout, [&] {
+    if (!qobject_cast<SkinMessageBox*>(QApplication::activeModalWidget())) return;
+    stop.stop();
+    EXPECT_FALSE(window->ExitSequence(CloseMode::kForce));  // the asking exit finishes it
+  });
+  stop.start(10);
+  EXPECT_TRUE(window->ExitSequence(CloseMode::kAsk));
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST_F(MainWindowExitTest, AKeyboardDropLeavesTheKeyEditorOpenAndTellsIt) {
   Connect();
   editor.open = true;

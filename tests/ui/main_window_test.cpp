@@ -211,18 +211,20 @@ TEST_F(MainWindowTest, KeyClicksOpenTheEditorWithSlotAndMacroFlag) {
   EXPECT_EQ(editor.openings, expected);
 }
 
-TEST_F(MainWindowTest, DeviceGoneClosesSubDialogsHidesTheWindowAndShowsTheAbsentIcon) {
+TEST_F(MainWindowTest, DeviceGoneClosesTheAboutBoxHidesTheWindowAndShowsTheAbsentIcon) {
   Connect();
   QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   editor.open = true;
-  editor.refuse = true;  // losing the keyboard does not ask
+  editor.aways.clear();
   window->OpenAbout();
   QPointer<AboutBox> about = window->About();
   ASSERT_TRUE(about);
   keyboard->Unplug();
   QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWaitMs);
-  EXPECT_EQ(editor.closes, std::vector<CloseMode>{CloseMode::kForce});
-  EXPECT_FALSE(editor.open);
+  // The key editor is not closed (a recording in it would be lost): it is told.
+  EXPECT_TRUE(editor.closes.empty());
+  EXPECT_TRUE(editor.open);
+  EXPECT_EQ(editor.aways, std::vector<bool>{true});
   QTRY_VERIFY_WITH_TIMEOUT(!about || !about->isVisible(), kWaitMs);
   QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
 }
