@@ -261,6 +261,9 @@ void KeyEditor::SetKeyboardAway(bool away) {
   if (!HasSkin()) return;
   ShowWritable();
   ShowHeading();
+  // At once: the main window hides in the same breath, and a repaint merely
+  // requested then may not reach the screen until the next input.
+  repaint();
 }
 
 void KeyEditor::ShowHeading() { heading_->setText(away_ ? Text("MACRO_DEVICE_AWAY") : windowTitle()); }
