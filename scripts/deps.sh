@@ -23,10 +23,18 @@ PACKAGES=(
   # installing: icons rendered from SVG, man pages from --help, desktop and
   # AppStream checks, the .deb (dpkg-shlibdeps)
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev binutils
+  # tarvolinctl doc sheet OUT.pdf: the sheet's SVG drawn on a cairo PDF surface (pango sets the text)
+  librsvg2-dev
   # install test: a clean Debian 12 root made from Debian's packages
   mmdebstrap debian-archive-keyring
   # Wayland test: a headless compositor and Qt's Wayland platform
   weston qt6-wayland
+  # the focus watchers: X11 through xcb, wlroots compositors through the Wayland
+  # client library and wayland-scanner, KDE and GNOME through their scripts on the
+  # session bus; the tests run openbox and headless Sway
+  libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libwayland-dev libdbus-1-dev openbox sway
+  # syntax check of the KWin script and the GNOME Shell extension
+  nodejs
 )
 
 missing=()

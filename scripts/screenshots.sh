@@ -26,12 +26,12 @@ export XDG_CONFIG_HOME="$out/.config" XDG_DATA_HOME="$out/.data"
 # cut NAME ID WINDOW: photographs window ID as NAME.png, the corners its skin's
 # mask cuts away made transparent.
 cut() {
-  local name="$1" id="$2" window="$3"
+  local name="$1" id="$2" window="$3" scale="${4:-1}"
   local mask
   mask="$(sed -n 's/^Mask=//p' "$bin/Skins/$window.ini" | tr -d '\r')"
   import -window root -crop "$(xdotool getwindowgeometry "$id" | awk '/Geometry/{print $2}')+0+0" +repage "$out/$name.raw.png"
-  convert "$out/$name.raw.png" \( "$bin/Skins/$mask" -negate \) -alpha off -compose CopyOpacity -composite \
-    -strip "$out/$name.png"
+  convert "$out/$name.raw.png" \( "$bin/Skins/$mask" -filter point -resize "$((scale * 100))%" -negate \) -alpha off \
+    -compose CopyOpacity -composite -strip "$out/$name.png"
   rm -f "$out/$name.raw.png"
   echo "$out/$name.png"
 }
@@ -60,21 +60,41 @@ shoot() {
   wait "$pid" 2>/dev/null || true
 }
 
-# shoot_app NAME [--mouse X Y] [--lang N]: the real tarvolin on a virtual keyboard
-# served at 1 kHz, with a macro on G1 and a few keys remapped.
+# skin_rect WINDOW KEY: "x y w h" of a control in a skin file.
+skin_rect() { sed -n "s/^$2=//p" "$bin/Skins/$1.ini" | tr -d '\r' | tr ',' ' '; }
+
+# click_control ID WINDOW KEY SCALE: clicks the middle of a skin control of window ID.
+click_control() {
+  local x y w h
+  read -r x y w h <<<"$(skin_rect "$2" "$3")"
+  xdotool mousemove --window "$1" $(( (x + w / 2) * $4 )) $(( (y + h / 2) * $4 )) click 1
+}
+
+# shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
+#   [--editor KEY [--tab KEY]]: the real tarvolin on a virtual keyboard served at
+# 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the lighting
+# panel on effect ID, --editor photographs the key editor of the main-window
+# control KEY instead, on tab KEY of its skin.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
       --lang) [ "$2" = 1 ] && lang=2052; shift 2 ;;
+      --scale) scale="$2"; shift 2 ;;
+      --panel) panel=1; shift ;;
+      --effect) effect="$2"; shift 2 ;;
+      --editor) editor="$2"; shift 2 ;;
+      --tab) tab="$2"; shift 2 ;;
       *) shift ;;
     esac
   done
   local run="$out/.app"
   rm -rf "$run"; mkdir -p "$run/config/tarvolin" "$run/data" "$run/runtime"; chmod 700 "$run/runtime"
   printf '[Software\\NB6402]\ndwLanguageId=dword:%08x\n' "$lang" > "$run/config/tarvolin/NB6402.ini"
+  mkdir -p "$run/data/NB6402"
+  printf '[KEYCOLOR]\nDengCheck=%s\n' "$panel" > "$run/data/NB6402/wskb.ini"
   "$bin/tarvolin-vkbd" init --state "$run/kb.state" >/dev/null
   "$bin/tarvolin-vkbd" serve --state "$run/kb.state" --socket "$run/runtime/vkbd.sock" --latency-us 1000 &
   local vkbd=$!
@@ -83,7 +103,7 @@ shoot_app() {
     export XDG_CONFIG_HOME="$run/config" XDG_DATA_HOME="$run/data" XDG_RUNTIME_DIR="$run/runtime"
     export TARVOLIN_DEVICE="vkbd:$run/runtime/vkbd.sock"
     ctl() { "$bin/tarvolinctl" "$@" >/dev/null || echo "screenshots: tarvolinctl $* failed" >&2; }
-    ctl macro add Greet --actions "H:down:20,H:up:20,I:down:20,I:up:0"
+    ctl macro add Greet --actions "H:down:20,H:up:20,E:down:20,E:up:20,L:down:20,L:up:20,L:down:20,L:up:20,O:down:20,O:up:0"
     ctl key set G1 macro:1
     ctl key set G2 media:Mute
     ctl key set "Caps Lock" key:Ctrl
@@ -91,19 +111,36 @@ shoot_app() {
     ctl key set "Scroll Lock" function:1
     ctl key set "Right Alt" disabled
     ctl light report-rate 3
-    "$bin/tarvolin" &
+    ctl light colour c 30a0ff
+    if [ -n "$effect" ]; then ctl light effect "$effect"; fi
+    if [ "$effect" = 254 ]; then for k in W A S D Space Esc; do ctl light paint "$k"; done; fi
+    QT_SCALE_FACTOR="$scale" "$bin/tarvolin" &
     local pid=$!
     local id
     id="$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)"
     xdotool windowmove --sync "$id" 0 0
+    sleep 0.4
+    local shot="$id" skin=Main
+    if [ -n "$editor" ]; then
+      click_control "$id" Main "$editor" "$scale"
+      for _ in $(seq 100); do
+        shot="$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$id" | head -n 1 || true)"
+        [ -n "$shot" ] && break
+        sleep 0.1
+      done
+      xdotool windowmove --sync "$shot" 0 0
+      sleep 0.3
+      if [ -n "$tab" ]; then click_control "$shot" Composite "$tab" "$scale"; fi
+      skin=Composite
+    fi
     if [ ${#mouse[@]} -gt 0 ]; then
-      xdotool mousemove --window "$id" "${mouse[0]}" "${mouse[1]}"
+      xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
       sleep 0.6   # past the 300 ms tooltip delay
     else
       xdotool mousemove 1900 1060
     fi
     sleep 0.4
-    cut "$name" "$id" Main
+    cut "$name" "$shot" "$skin" "$scale"
     "$bin/tarvolin" /Kill
     wait "$pid" 2>/dev/null || true
   )
@@ -116,6 +153,21 @@ assigned="FUNC_PROFILE1,FUNC_REPORT4,KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_03A,FUN
 shoot_app main
 shoot_app main-zh --lang 1
 shoot_app main-hover-key --mouse 160 246
+# The lighting panel open: on the per-key effect (user colour framing the lit
+# keys, all on / all off) and on a direction effect, with the Colours group.
+shoot_app lighting-user --panel --effect 254
+shoot_app lighting-user-zh --lang 1 --panel --effect 254
+shoot_app lighting-wave --panel --effect 5 --mouse 530 412
+shoot_app lighting-wave-zh-2x --lang 1 --panel --effect 5 --scale 2
+shoot_app lighting-user-2x --panel --effect 254 --scale 2
+# The key editor on a disabled key (Default and Disabled offered) and on the
+# media tab only looked at; the Macro button's window shows only the macro tab.
+shoot_app editor-disabled --editor KEY_0B8
+shoot_app editor-disabled-zh --lang 1 --editor KEY_0B8
+shoot_app editor-media-looked --editor KEY_01E --tab CONTROL_MEDIA
+shoot_app editor-macro-zh-2x --lang 1 --editor FUNC_MACRO --scale 2
+shoot_app editor-macro-2x --editor FUNC_G1 --scale 2
+shoot_app editor-disabled-zh-2x --lang 1 --editor KEY_0B8 --scale 2
 shoot main-panel-zh --lang 1 --select "$assigned" --panel user Main
 shoot main-states --select "$assigned" --down KEY_012 --hover KEY_013 --disable KEY_03B,KEY_03C,KEY_03D,KEY_03E,FUNC_PROFILE3 Main
 shoot main-lighting --panel user --lit KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_001,KEY_039,FUNC_G1 Main

@@ -205,9 +205,11 @@ void InstallDevice(CLI::App& app, CliContext& ctx) {
   info->callback([&ctx] { RunInfo(ctx); });
 
   auto profile = std::make_shared<std::optional<int>>();
-  auto* prof = app.add_subcommand("profile", "Print the active hardware profile, or set it to N (0..2)");
+  auto* prof = app.add_subcommand("profile", "Print the active hardware profile, or set it to N (0..2); 'profile copy Q P' copies the keys of one profile onto another");
   prof->add_option("N", *profile, "Profile to make active")->check(CLI::Range(0, 2));
-  prof->callback([profile, &ctx] { RunProfile(ctx, *profile); });
+  prof->callback([prof, profile, &ctx] {
+    if (prof->get_subcommands().empty()) RunProfile(ctx, *profile);  // not 'profile copy'
+  });
 
   auto seconds = std::make_shared<double>(0);
   auto* mon = app.add_subcommand("monitor",

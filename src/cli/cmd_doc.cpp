@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/cli_context.h"
+#include "cli/config_files.h"
 #include "cli/device_access.h"
 #include "cli/file_args.h"
 #include "cli/terminal_text.h"
@@ -15,6 +16,8 @@
 #include "core/document/document_file.h"
 #include "core/document/document_keys.h"
 #include "core/document/key_assignment_caption.h"
+#include "core/exchange/json_form.h"
+#include "core/exchange/profile_file.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
@@ -58,9 +61,7 @@ std::string EntryName(int index, int languageIndex) {
 
 // Entries of a type the program does not know are accepted as the import accepts
 // them, but the user is told what the keyboard will do with each. Returns how many.
-std::size_t WarnUnknownTypes(const std::string& path) {
-  Document d;
-  if (ReadDocumentFile(path, d) != 1) return 0;
+std::size_t WarnUnknownTypes(const std::string& path, const Document& d) {
   const int languageIndex = GetLanguageIndex();
   const auto unknown = UnknownTypeEntries(d);
   for (const UnknownTypeEntry& u : unknown) {
@@ -74,13 +75,30 @@ std::size_t WarnUnknownTypes(const std::string& path) {
   return unknown.size();
 }
 
-// Validates `path` as the import does; on failure the reason is on stderr and the
-// exit status set. Warnings (entries of unknown type) do not fail the check.
-bool Check(const std::string& path, CliContext& ctx, std::size_t& warnings) {
+// Validates `path` as the import does and reads it into `d`; on failure the
+// reason is on stderr and the exit status set. Warnings (entries of unknown type)
+// do not fail the check. A JSON file is read into its file form first.
+bool Check(const std::string& path, CliContext& ctx, std::size_t& warnings, Document& d) {
+  if (IsJsonPath(path)) {
+    const auto bytes = ReadConfigFileForCommand(ctx, path);
+    if (!bytes) return false;
+    if (DecodeDocument(*bytes, d) != 1) {
+      Fail(ctx, fmt::format("{}: not enough memory to read it", path));
+      return false;
+    }
+    warnings = WarnUnknownTypes(path, d);
+    return true;
+  }
   if (!CheckInputFile(ctx, path)) return false;
   CheckEvents events;
   switch (CheckDocumentFile(path, events)) {
-    case kDocCheckOk: warnings = WarnUnknownTypes(path); return true;
+    case kDocCheckOk:
+      if (ReadDocumentFile(path, d) != 1) {
+        Fail(ctx, fmt::format("cannot read {}", path));
+        return false;
+      }
+      warnings = WarnUnknownTypes(path, d);
+      return true;
     case kDocCheckCannotOpen: Fail(ctx, fmt::format("cannot open {}", path)); break;
     case kDocCheckNoMemory: Fail(ctx, fmt::format("not enough memory to read {}", path)); break;
     default:
@@ -195,7 +213,8 @@ void RunNew(const std::string& path, bool force, CliContext& ctx) {
 
 void RunCheck(const std::string& path, CliContext& ctx) {
   std::size_t warnings = 0;
-  if (!Check(path, ctx, warnings)) return;
+  Document d;
+  if (!Check(path, ctx, warnings, d)) return;
   std::cout << path << ": valid configuration file";
   if (warnings != 0) std::cout << fmt::format(", {} entr{} of unknown type", warnings, warnings == 1 ? "y" : "ies");
   std::cout << '\n';
@@ -203,9 +222,8 @@ void RunCheck(const std::string& path, CliContext& ctx) {
 
 void RunShow(const std::string& path, CliContext& ctx) {
   std::size_t warnings = 0;
-  if (!Check(path, ctx, warnings)) return;
   Document d;
-  if (ReadDocumentFile(path, d) != 1) return Fail(ctx, fmt::format("cannot read {}", path));
+  if (!Check(path, ctx, warnings, d)) return;
   const int languageIndex = GetLanguageIndex();
   if (ctx.json) {
     std::cout << ShowJson(path, d, languageIndex).dump(2) << '\n';
@@ -214,13 +232,23 @@ void RunShow(const std::string& path, CliContext& ctx) {
   }
 }
 
+void RunConvert(const std::string& in, const std::string& out, bool force, CliContext& ctx) {
+  const auto bytes = ReadConfigFileForCommand(ctx, in);
+  if (!bytes || !MayReplace(ctx, out, force)) return;
+  std::string error;
+  if (WriteConfigFileBytes(out, *bytes, error) != kJsonOk) return Fail(ctx, fmt::format("{}: {}; nothing was written", out, error));
+  std::cout << fmt::format("converted {} to {} ({})\n", in, out, IsJsonPath(out) ? "JSON form" : "binary form");
+}
+
 struct DocOptions {
   std::string file;
+  std::string out;
   bool force = false;
 };
 
 void InstallDoc(CLI::App& app, CliContext& ctx) {
-  auto* doc = app.add_subcommand("doc", "Configuration files (*.tvl, the profile file) without a keyboard");
+  auto* doc = app.add_subcommand("doc", "Configuration files without a keyboard: the binary form (*.tvl, the profile "
+                                        "file) and the JSON form (*.json), told apart by the extension");
   doc->require_subcommand(1);
   auto opt = std::make_shared<DocOptions>();
 
@@ -237,6 +265,14 @@ void InstallDoc(CLI::App& app, CliContext& ctx) {
   show->add_option("FILE", opt->file, "File to show")->required();
   AddJsonFlag(*show, ctx);
   show->callback([opt, &ctx] { RunShow(opt->file, ctx); });
+
+  auto* convert = doc->add_subcommand("convert", "Convert a configuration file between the binary form (*.tvl) and "
+                                                 "the JSON form (*.json), byte for byte and back");
+  convert->add_option("IN", opt->file, "File to read (*.tvl or *.json)")->required();
+  convert->add_option("OUT", opt->out, "File to write; *.json writes the JSON form, anything else the binary form")
+      ->required();
+  convert->add_flag("--force", opt->force, "Replace OUT when it exists");
+  convert->callback([opt, &ctx] { RunConvert(opt->file, opt->out, opt->force, ctx); });
 }
 
 const bool registered = RegisterCommands(kOrder, &InstallDoc);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/cli_context.h"
-#include "cli/key_args.h"
+#include "core/exchange/key_args.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_names.h"
 #include "core/keys/key_table.h"

@@ -15,7 +15,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/device_access.h"
-#include "cli/key_args.h"
+#include "core/exchange/key_args.h"
 #include "core/common/hex.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"

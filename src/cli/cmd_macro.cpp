@@ -11,7 +11,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
-#include "cli/macro_args.h"
+#include "core/exchange/macro_args.h"
 #include "cli/terminal_text.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"

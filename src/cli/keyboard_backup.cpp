@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "core/document/profile_path.h"
-#include "core/document/profile_store.h"
+#include "core/exchange/backup_json.h"
+#include "core/platform/atomic_file.h"
 
 namespace tarvolin::cli {
 
@@ -17,9 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "$Profile0.backup-20261215-073012-345.tvl": names sort by age.
+// "$Profile0.backup-20261215-073012-345.json": names sort by age. Backups of
+// earlier versions, key maps and macros only, end in ".tvl"; they count among the
+// kept ones until newer ones push them out.
 constexpr char kBackupInfix[] = ".backup-";
-constexpr char kBackupExtension[] = ".tvl";
+constexpr char kBackupExtension[] = ".json";
+constexpr char kOldBackupExtension[] = ".tvl";
 
 std::string BackupPrefix() { return fs::path(ProfilePath()).filename().string() + kBackupInfix; }
 
@@ -44,18 +48,31 @@ void RemoveOldBackups() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.path().extension() == kBackupExtension) backups.push_back(entry.path());
+    const auto extension = entry.path().extension();
+    if (name.rfind(prefix, 0) == 0 && (extension == kBackupExtension || extension == kOldBackupExtension)) {
+      backups.push_back(entry.path());
+    }
   }
   if (backups.size() <= static_cast<std::size_t>(kKeptBackups)) return;
-  std::sort(backups.begin(), backups.end());
+  // By the date in the name, whatever the extension.
+  std::sort(backups.begin(), backups.end(), [](const fs::path& a, const fs::path& b) { return a.stem() < b.stem(); });
   for (std::size_t i = 0; i + kKeptBackups < backups.size(); ++i) fs::remove(backups[i], ec);
 }
 
 }  // namespace
 
 std::optional<std::string> BackUpKeyboard(DeviceLink& link) {
+  WholeKeyboard image;
+  if (ReadWholeKeyboard(link, image) != DEV_OK) return std::nullopt;
+  return WriteBackup(image);
+}
+
+std::optional<std::string> WriteBackup(const WholeKeyboard& image) {
+  std::string json;
+  std::string error;
+  if (BackupJsonOf(image, json, error) != kJsonOk) return std::nullopt;
   const std::string path = NewBackupPath().string();
-  if (ReadKeyboardToFile(link, path) != 1) return std::nullopt;
+  if (!WriteFileAtomically(path, json)) return std::nullopt;
   RemoveOldBackups();
   return path;
 }

@@ -1,11 +1,12 @@
 #pragma once
-// Backups of what the keyboard holds, taken before a command replaces all of it
-// (import, apply): configuration files in the profile folder, the newest few
-// kept, each one a file 'tarvolinctl import' takes back.
+// Backups of what the keyboard holds, taken before a command replaces it (import,
+// apply, restore, reset): whole-keyboard backups in the profile folder, the newest
+// few kept, each one a file 'tarvolinctl restore' takes back.
 #include <optional>
 #include <string>
 
 #include "core/device/device_link.h"
+#include "core/exchange/whole_keyboard.h"
 
 namespace tarvolin::cli {
 
@@ -15,5 +16,7 @@ inline constexpr int kKeptBackups = 5;
 // kKeptBackups. The file's path, or nullopt when the keyboard could not be read
 // or the file not written (nothing is left behind then).
 std::optional<std::string> BackUpKeyboard(DeviceLink& link);
+// The same for an image already read.
+std::optional<std::string> WriteBackup(const WholeKeyboard& image);
 
 }  // namespace tarvolin::cli

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/cli_context.h"
-#include "cli/suggest.h"
+#include "core/common/suggest.h"
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
 #include "core/platform/app_paths.h"

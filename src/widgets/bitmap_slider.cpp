@@ -81,7 +81,15 @@ void CBitmapSlider::paintEvent(QPaintEvent*) {
 }
 
 void CBitmapSlider::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) MoveByUser(PositionAt(event->position().toPoint().x()));
+  if (event->button() != Qt::LeftButton) return;
+  dragging_ = true;
+  MoveByUser(PositionAt(event->position().toPoint().x()));
+}
+
+void CBitmapSlider::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !dragging_) return;
+  dragging_ = false;
+  emit Released();
 }
 
 void CBitmapSlider::mouseMoveEvent(QMouseEvent* event) {

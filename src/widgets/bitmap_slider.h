@@ -25,14 +25,19 @@ class CBitmapSlider : public QWidget {
   void SetTarget(QObject* target, int controlId);
   // Left edge of the thumb for a position (widget coordinates).
   int ThumbLeft(int position) const;
+  // The mouse holds the thumb: the moves it posts are one drag.
+  bool Dragging() const { return dragging_; }
 
  signals:
   void PositionChanged(int position);
+  // The mouse let go of the thumb: the drag ended at Pos().
+  void Released();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -47,6 +52,7 @@ class CBitmapSlider : public QWidget {
   int pos_ = 0;
   QPointer<QObject> target_;
   int controlId_ = 0;
+  bool dragging_ = false;
 };
 
 }  // namespace tarvolin

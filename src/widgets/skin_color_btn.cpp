@@ -9,11 +9,24 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include "widgets/skin_style.h"
+
 namespace tarvolin {
 
 namespace {
 
 constexpr int kColumns = 10;
+
+// The palette and the full picker in the skin's dark face.
+QString PickerStyleSheet() {
+  return SkinControlStyleSheet() +
+         QStringLiteral("QMenu, QColorDialog { background: #1b1e24; color: #dfe3e8; border: 1px solid #2e333c; }"
+                        "QLabel { color: #c9ced6; }"
+                        "QToolButton, QPushButton { background: #2a2e36; color: #dfe3e8; border: 1px solid #3a404b;"
+                        " border-radius: 4px; padding: 4px 10px; }"
+                        "QToolButton:hover, QPushButton:hover { border-color: #ff8200; }"
+                        "QSpinBox { background: #0f1115; color: #dfe3e8; border: 1px solid #2e333c; }");
+}
 const QColor kArrowPartColour(148, 146, 139);
 
 // Ten hues in four shades: dark, full, light, pale; the first column is greys.
@@ -51,6 +64,7 @@ void CSkinColorBtn::Choose(const QColor& colour) {
 
 void CSkinColorBtn::PopUp() {
   QMenu menu(this);
+  menu.setStyleSheet(PickerStyleSheet());
   auto* panel = new QWidget(&menu);
   auto* box = new QVBoxLayout(panel);
   auto* automatic = new QToolButton(panel);
@@ -79,8 +93,12 @@ void CSkinColorBtn::PopUp() {
   });
   connect(other, &QToolButton::clicked, &menu, [this, &menu] {
     menu.close();
-    const QColor picked = QColorDialog::getColor(EffectiveColor(), this);
-    if (picked.isValid()) Choose(picked);
+    // Qt's own picker (never the desktop's), so it wears the skin like the palette.
+    QColorDialog dialog(EffectiveColor(), this);
+    dialog.setOptions(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(otherText_);
+    dialog.setStyleSheet(PickerStyleSheet());
+    if (dialog.exec() == QDialog::Accepted && dialog.selectedColor().isValid()) Choose(dialog.selectedColor());
   });
   auto* action = new QWidgetAction(&menu);
   action->setDefaultWidget(panel);

@@ -1,7 +1,8 @@
 #pragma once
 // CSkinColorBtn: a colour picker button in the skin's look: a colour swatch on
 // the left half, a grey arrow part on the right. A click opens a palette of ten
-// colour columns with "Automatic" and "Other..." (the system colour dialog).
+// colour columns with "Automatic" and "Other..." (the full picker: Qt's own colour
+// dialog in the skin's colours, never the desktop's).
 #include <QColor>
 #include <QPushButton>
 #include <vector>

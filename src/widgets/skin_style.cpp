@@ -19,7 +19,18 @@ QString SkinControlStyleSheet() {
       " selection-background-color: #0064ff; }"
       "QHeaderView::section { background: #1b1e24; color: #9aa0ab; border: none;"
       " border-bottom: 1px solid #2e333c; padding: 4px; }"
-      "QCheckBox, QRadioButton { color: #dfe3e8; }");
+      "QCheckBox, QRadioButton { color: #dfe3e8; }"
+      // The selected row in the accent colour, in every list.
+      "QAbstractItemView::item:selected { background: #0064ff; color: #ffffff; }"
+      // Scroll bars in the skin's dark face: a thin groove, a handle lit on hover.
+      "QScrollBar:vertical { background: #15171c; width: 10px; margin: 0; border: none; }"
+      "QScrollBar:horizontal { background: #15171c; height: 10px; margin: 0; border: none; }"
+      "QScrollBar::handle { background: #3a404b; border-radius: 4px; margin: 1px; }"
+      "QScrollBar::handle:vertical { min-height: 24px; }"
+      "QScrollBar::handle:horizontal { min-width: 24px; }"
+      "QScrollBar::handle:hover { background: #ff8200; }"
+      "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+      "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
 }
 
 }  // namespace tarvolin

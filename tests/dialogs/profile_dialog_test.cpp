@@ -47,6 +47,14 @@ class ProfileDialogTest : public DialogTest {
   int KeyboardProfile() { return Memory().info[kInfoActiveProfileOffset]; }
 };
 
+// A profile manager never opened holds nothing to apply: otherwise every profile
+// switch from the main window would ask about changes that do not exist.
+TEST_F(ProfileDialogTest, NothingIsPendingBeforeTheFirstOpening) {
+  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}});
+  EXPECT_FALSE(d.HasPendingChanges());
+  EXPECT_FALSE(ApplyEnabled(d));
+}
+
 TEST_F(ProfileDialogTest, ThreeRowsOfTheProfileFileWithTheActiveOneTicked) {
   for (int active : {0, 1, 2}) {
     SCOPED_TRACE(active);

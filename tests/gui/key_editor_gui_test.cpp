@@ -98,5 +98,41 @@ TEST_F(KeyEditorGui, TypedKeyAndRecordedMacroReachTheKeyboard) {
   EXPECT_EQ(copy->Wait(kWaitMs), 0);
 }
 
+// A tab looked at is not an edit: opening A's editor, clicking the Media tab and
+// pressing OK leaves A as it was (and D with the Function tab), while a key really
+// typed on S reaches the keyboard with the same Apply, so the Apply did run when A
+// and D are read back.
+TEST_F(KeyEditorGui, LookingAtATabAssignsNothing) {
+  auto copy = desktop.StartTarvolin({});
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return !desktop.VisibleWindows(copy->Pid()).empty(); }, kWaitMs));
+  const std::string main = desktop.VisibleWindows(copy->Pid())[0];
+  const std::pair<const char*, const char*> looks[] = {{"KEY_01E", "CONTROL_MEDIA"}, {"KEY_020", "CONTROL_FUNCTION"}};
+  const std::string before[] = {KeyShow("A"), KeyShow("D")};
+
+  for (const auto& [key, tab] : looks) {
+    const std::string editor = OpenEditor(main, key, copy->Pid());
+    ASSERT_FALSE(editor.empty());
+    ASSERT_TRUE(ClickEditor(editor, tab));
+    ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
+    ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
+  }
+  const std::string editor = OpenEditor(main, "KEY_01F", copy->Pid());
+  ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(desktop.Type(editor, {"b"}));
+  ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
+
+  const auto apply = MainSkinRect("CONTROL2_APPLY");
+  ASSERT_TRUE(apply);
+  ASSERT_TRUE(desktop.Click(main, *apply));
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return KeyShow("S").find("(key: B)") != std::string::npos; }, kWaitMs))
+      << KeyShow("S");
+  EXPECT_EQ(KeyShow("A"), before[0]);
+  EXPECT_EQ(KeyShow("D"), before[1]);
+
+  EXPECT_EQ(desktop.RunTarvolin({"/Kill"}).exit, 0);
+  EXPECT_EQ(copy->Wait(kWaitMs), 0);
+}
+
 }  // namespace
 }  // namespace tarvolin::test

@@ -18,6 +18,8 @@ expected=(
   usr/share/tarvolin/Lang0409.ini usr/share/tarvolin/Lang0804.ini
   usr/lib/udev/rules.d/60-tarvolin.rules
   usr/share/applications/tarvolin.desktop
+  usr/share/kwin/scripts/tarvolin-focus/contents/code/main.js
+  usr/share/gnome-shell/extensions/tarvolin-focus@tarvolin/extension.js
   usr/share/metainfo/$id.metainfo.xml
   etc/xdg/autostart/tarvolin.desktop
   usr/share/icons/hicolor/scalable/apps/tarvolin.svg

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cli/key_args.h"
-#include "cli/suggest.h"
+#include "core/exchange/key_args.h"
+#include "core/common/suggest.h"
 
 namespace tarvolin::cli {
 namespace {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -26,6 +28,27 @@ TEST(FileLock, SecondTakerWaitsThenNamesTheHolder) {
 
   first = FileLock();  // released
   EXPECT_TRUE(FileLock::Take(path, true, 0).Held());
+}
+
+TEST(FileLock, AWaitEndsWhenCancelledAndSaysSo) {
+  test::TempDir dir;
+  const std::string path = (dir.path() / "kbd.lock").string();
+  const FileLock first = FileLock::Take(path, true, 0);
+  ASSERT_TRUE(first.Held()) << first.Why();
+  EXPECT_TRUE(first.Holder().empty());
+
+  // Cancelled from another thread: it gives up instead of waiting its minute.
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] { cancel = true; });
+  const FileLock waited = FileLock::Take(path, true, 60000, &cancel);
+  canceller.join();
+  EXPECT_FALSE(waited.Held());
+  EXPECT_TRUE(waited.Cancelled());
+
+  EXPECT_NE(waited.Why().find("cancelled"), std::string::npos) << waited.Why();
+  const FileLock busy = FileLock::Take(path, true, 0);
+  EXPECT_FALSE(busy.Cancelled());
+  EXPECT_NE(busy.Holder().find(" (pid " + std::to_string(getpid()) + ")"), std::string::npos) << busy.Holder();
 }
 
 TEST(FileLock, MissingFileIsMadeOnlyWhenAsked) {

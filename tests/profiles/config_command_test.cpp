@@ -15,65 +15,13 @@
 #include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 #include "core/keys/key_code.h"
+#include "ctl_fixture.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "vkbd/state_file.h"
 
 namespace tarvolin::test {
 namespace {
-
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
-
-int CountLines(const std::string& text, const std::string& part) {
-  int n = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) n += line.find(part) != std::string::npos ? 1 : 0;
-  return n;
-}
-
-class ConfigCommandTest : public ::testing::Test {
- protected:
-  ChildResult Ctl(const std::string& args) {
-    std::vector<std::string> argv = {(BinDir() / "tarvolinctl").string(), "--device",
-                                     "emulate:" + (dir / "kbd.state").string(), "--trace", Trace()};
-    for (auto& word : Words(args)) argv.push_back(std::move(word));
-    return RunProgram(argv);
-  }
-  std::string Trace() const { return (dir / "trace.txt").string(); }
-
-  // The keyboard's contents, read back by the program into a file.
-  Document ReadBack() {
-    const std::string file = (dir / "back.tvl").string();
-    const ChildResult r = Ctl("read-back --force " + Quote(file));
-    EXPECT_EQ(r.exit, 0) << r.err;
-    Document doc;
-    EXPECT_EQ(ReadDocumentFile(file, doc), 1);
-    return doc;
-  }
-
-  // Key-page writes (command 8) in the trace: the page of each first frame.
-  std::vector<int> PagesWritten() {
-    std::vector<int> pages;
-    std::istringstream lines(ReadFile(Trace()));
-    for (std::string line; std::getline(lines, line);) {
-      // "OUT " then the frame in hex: byte 3 command, bytes 5-6 the offset.
-      if (line.rfind("OUT ", 0) != 0 || line.size() < 4 + 14) continue;
-      const std::string hex = line.substr(4);
-      const int command = std::stoi(hex.substr(6, 2), nullptr, 16);
-      const int offset = std::stoi(hex.substr(10, 2), nullptr, 16) | (std::stoi(hex.substr(12, 2), nullptr, 16) << 8);
-      if (command == 8 && offset % 512 == 0) pages.push_back(offset / 512);
-    }
-    return pages;
-  }
-  bool TraceHasOutput() { return ReadFile(Trace()).find("OUT ") != std::string::npos; }
-  void ClearTrace() { std::filesystem::remove(Trace()); }
-
-  static const KeyAssignment& At(const Document& doc, int table, int index) {
-    return *KeyAssignmentAt(doc, table, index);
-  }
-
-  TempDir dir;
-};
 
 TEST_F(ConfigCommandTest, RemapAddMacroApplyAndReadBack) {
   ChildResult r = Ctl("key set A key:B");
@@ -304,7 +252,7 @@ std::string BackupNamed(const std::string& out) {
   return out.substr(start, out.find('\n', start) - start);
 }
 
-TEST_F(ConfigCommandTest, ImportAndApplyKeepABackupThatImportRestores) {
+TEST_F(ConfigCommandTest, ImportAndApplyKeepABackupThatRestoreUndoes) {
   ASSERT_EQ(Ctl("key set A key:B").exit, 0);
   const std::string empty = (dir / "empty.tvl").string();
   ASSERT_EQ(NewDocument(empty), 1);
@@ -315,7 +263,8 @@ TEST_F(ConfigCommandTest, ImportAndApplyKeepABackupThatImportRestores) {
   ASSERT_FALSE(backup.empty()) << r.out;
   EXPECT_EQ(At(ReadBack(), 0, KeyRowOf(0x01E)).type, kAssignDefault);  // the import replaced A -> B
 
-  r = Ctl("import " + Quote(backup));  // undo
+  EXPECT_NE(backup.find(".json"), std::string::npos) << backup;  // the whole keyboard
+  r = Ctl("restore " + Quote(backup));  // undo
   ASSERT_EQ(r.exit, 0) << r.err;
   const Document doc = ReadBack();
   EXPECT_EQ(At(doc, 0, KeyRowOf(0x01E)).type, kAssignSingleKey);

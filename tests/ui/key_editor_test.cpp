@@ -137,8 +137,10 @@ TEST_F(KeyEditorTest, EmptyGKeyStoresTypeZeroWithItsIdentifier) {
   Open({GKeyIndex(2), 77, QRect(10, 10, 50, 25), false});
   EXPECT_TRUE(Control(kKeyName)->isVisible());
   EXPECT_TRUE(ControlAs<QLineEdit>(kKeyName)->text().isEmpty());
+  // An empty entry is the key's default: the single-key tab, the default option.
   for (int id : {kSingleTab, kMacroTab, kMediaTab, kFunctionTab})
-    EXPECT_FALSE(ControlAs<CPngButton>(id)->IsSelected()) << id;
+    EXPECT_EQ(ControlAs<CPngButton>(id)->IsSelected(), id == kSingleTab) << id;
+  EXPECT_TRUE(ControlAs<QCheckBox>(kDefaultOption)->isChecked());
   Click(kOk);
   const KeyAssignment e = Entry(0, GKeyIndex(2));
   EXPECT_EQ(e.type, kAssignDefault);
@@ -189,6 +191,78 @@ TEST_F(KeyEditorTest, MouseMediaAndFunctionTabs) {
   EXPECT_TRUE(ControlAs<QLineEdit>(kKeyName)->text().isEmpty());
   Click(kOk);
   EXPECT_EQ(Entry(0, KeyRowOf(0x1E)).type, kAssignDefault);
+}
+
+// Looking at a tab is not an edit: Apply stays off and OK leaves the entry as it was.
+TEST_F(KeyEditorTest, LookingAtTabsChangesNothing) {
+  SetMacros({Macro(1, u"One")});
+  const KeyAssignment before{kAssignSingleKey, 0, 0x2C};
+  SetEntry(0, KeyRowOf(0x1E), before);
+  OpenKey(0x1E);
+  for (int tab : {kMacroTab, kMediaTab, kFunctionTab, kSingleTab, kMediaTab}) {
+    Click(tab);
+    EXPECT_FALSE(Control(kApply)->isEnabled()) << tab;
+    EXPECT_TRUE(ControlAs<CPngButton>(tab)->IsSelected()) << tab;
+  }
+  Click(kOk);
+  EXPECT_EQ(Entry(0, KeyRowOf(0x1E)), before);
+  EXPECT_EQ(host.changes, 1);  // OK stores; the entry is unchanged
+}
+
+// The editor opens on the tab of the key's assignment, with that tab selected
+// and, on the single-key tab, the option of the assignment checked.
+TEST_F(KeyEditorTest, OpensOnTheTabOfTheAssignment) {
+  SetMacros({Macro(1, u"One")});
+  struct Case {
+    KeyAssignment entry;
+    int tab;
+    int option;  // 0: not on the single-key tab
+  };
+  const Case cases[] = {
+      {{kAssignDefault, 0, 0}, kSingleTab, kDefaultOption},
+      {{kAssignDisabled, 0, 0}, kSingleTab, kDisabledOption},
+      {{kAssignSingleKey, 0, 0x30}, kSingleTab, kKeyboardOption},
+      {{kAssignSingleKey, 0, 0x161}, kSingleTab, kMouseOption},
+      {{kAssignPlayMacro, 1, 1}, kMacroTab, 0},
+      {{kAssignMediaKey, 0, 4}, kMediaTab, 0},
+      {{kAssignFunctionKey, 0, 2}, kFunctionTab, 0},
+  };
+  for (const Case& c : cases) {
+    SetEntry(0, KeyRowOf(0x1E), c.entry);
+    OpenKey(0x1E);
+    for (int tab : {kSingleTab, kMacroTab, kMediaTab, kFunctionTab})
+      EXPECT_EQ(ControlAs<CPngButton>(tab)->IsSelected(), tab == c.tab) << c.entry.type << " " << tab;
+    for (int option : {kKeyboardOption, kMouseOption, kDefaultOption, kDisabledOption})
+      EXPECT_EQ(ControlAs<QCheckBox>(option)->isChecked(), option == c.option) << c.entry.type << " " << option;
+    editor->reject();
+  }
+}
+
+// Default and Disabled are choices of the single-key tab, stored as the CLI's
+// "default" and "disabled"; typing a key afterwards makes it a key again.
+TEST_F(KeyEditorTest, DefaultAndDisabledAreOffered) {
+  const int index = KeyRowOf(0x1E);
+  SetEntry(0, index, {kAssignMediaKey, 0, 3});
+  OpenKey(0x1E);
+  Click(kSingleTab);
+  Click(kDisabledOption);
+  EXPECT_TRUE(Control(kApply)->isEnabled());
+  Click(kOk);
+  EXPECT_EQ(Entry(0, index).type, kAssignDisabled);
+
+  OpenKey(0x1E);
+  EXPECT_TRUE(ControlAs<QCheckBox>(kDisabledOption)->isChecked());
+  Click(kDefaultOption);
+  EXPECT_FALSE(ControlAs<QCheckBox>(kDisabledOption)->isChecked());
+  Click(kOk);
+  EXPECT_EQ(Entry(0, index).type, kAssignDefault);
+
+  SetEntry(0, index, {kAssignDisabled, 0, 0});
+  OpenKey(0x1E);
+  Tap(kEvB);
+  EXPECT_TRUE(ControlAs<QCheckBox>(kKeyboardOption)->isChecked());
+  Click(kOk);
+  EXPECT_EQ(Entry(0, index), (KeyAssignment{kAssignSingleKey, 0, 0x30}));
 }
 
 TEST_F(KeyEditorTest, HundredFirstMacroIsRefused) {
@@ -310,7 +384,7 @@ TEST_F(KeyEditorTest, KeyAndStateCellsOfferTheirLists) {
   emit states->activated(1);
   QCoreApplication::processEvents();
   EXPECT_EQ(editor->Actions().rows[0].state, kMacroRelease);
-  EXPECT_EQ(row->text(1), QString::fromUtf8("  \u2191"));
+  EXPECT_EQ(row->text(1).toStdString(), "\u2191 " + LoadLangText("MACRO_STATE_RELEASE", 0));
 }
 
 TEST_F(KeyEditorTest, CyclesStayWithinOneTo255) {
@@ -402,9 +476,12 @@ TEST_F(KeyEditorTest, RecordDelayOptionIsKept) {
 
 TEST_F(KeyEditorTest, MacroModeOffersOnlyTheMacroTabCentred) {
   OpenKey(0x1E, true);
-  for (int id : {kSingleTab, kMediaTab, kFunctionTab, kClear}) EXPECT_FALSE(Control(id)->isEnabled()) << id;
-  EXPECT_TRUE(Control(kMacroTab)->isEnabled());
-  EXPECT_TRUE(ControlAs<CPngButton>(kSingleTab)->text().isEmpty());
+  for (int id : {kSingleTab, kMediaTab, kFunctionTab, kClear}) {
+    EXPECT_FALSE(Control(id)->isEnabled()) << id;
+    EXPECT_FALSE(Control(id)->isVisible()) << id;
+  }
+  EXPECT_TRUE(Control(kMacroTab)->isVisible());
+  EXPECT_TRUE(ControlAs<CPngButton>(kMacroTab)->IsSelected());
   EXPECT_TRUE(Control(kMacroList)->isVisible());
   EXPECT_EQ(editor->windowTitle().toStdString(), LoadLangText("MACRO_EDIT_TISHI", 0));
   const QRect screen = editor->screen()->availableGeometry();

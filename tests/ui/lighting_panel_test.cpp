@@ -1,5 +1,7 @@
 // The lighting panel driven through its real controls against the in-process
 // virtual keyboard: what each control writes, what the panel shows afterwards.
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,9 +52,9 @@ TEST_F(LightingPanelTest, OpeningWithPerKeyEffectShowsToolsAndFramesLitKeys) {
   EXPECT_TRUE(ReadPanelOpen(settingsFile_));
   EXPECT_EQ(PictureOf(ids::kSwitch), "dengdown.bmp");
   for (int id : {ids::kEffectList, ids::kBrightness, ids::kToolLabel, ids::kPaint, ids::kErase, ids::kUserModeList,
-                 ids::kAllOn, ids::kAllOnLabel, ids::kAllOff, ids::kAllOffLabel})
+                 ids::kAllOn, ids::kAllOff, ids::kColourHeading, ids::kColourNote, ids::kColourC})
     EXPECT_TRUE(Shown(id)) << id;
-  for (int id : {ids::kSpeed, ids::kDirectionFirst, 1152, ids::kMulticolour}) EXPECT_FALSE(Shown(id)) << id;
+  for (int id : {ids::kSpeed, ids::kDirectionFirst, 1155, ids::kTriggerGrid}) EXPECT_FALSE(Shown(id)) << id;
   EXPECT_EQ(Combo(ids::kEffectList)->currentData().toInt(), 254);
   EXPECT_EQ(Combo(ids::kEffectList)->currentText().toStdString(), LoadModeText("254", 0));
   EXPECT_EQ(FrameOf(kKeyQ), kGreen);
@@ -101,6 +103,64 @@ TEST_F(LightingPanelTest, SpeedDragWritesEachPositionAndShowsItsThumb) {
   EXPECT_EQ(shot.copy(at), thumb);
   const QImage other = QImage(kSkins + "9.bmp").convertToFormat(QImage::Format_RGB32);
   EXPECT_NE(shot.copy(at), other);
+}
+
+// A mouse drag across the slider writes its first position, then at most every
+// 100 ms, and the position where the mouse lets go.
+TEST_F(LightingPanelTest, SliderDragWritesOnReleaseAndAtMostEvery100ms) {
+  StartPanel(kPanelEffects);  // default record: brightness 4
+  panel_->Open();
+  auto* slider = Slider(ids::kBrightness);
+  auto at = [&](int position) { return QPointF(slider->ThumbLeft(position) + 4, slider->height() / 2.0); };
+  auto send = [&](QEvent::Type type, int position, Qt::MouseButtons held) {
+    QMouseEvent e(type, at(position), slider->mapToGlobal(at(position)), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &e);
+  };
+  QElapsedTimer clock;
+  clock.start();
+  send(QEvent::MouseButtonPress, 3, Qt::LeftButton);
+  for (int p : {2, 1, 0, 1}) send(QEvent::MouseMove, p, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  const bool quick = clock.elapsed() < kSliderWriteGapMs;
+  if (quick) EXPECT_EQ(Frames(), Framed({Params(kRecBrightness, {3})})) << "one write within the first 100 ms";
+  send(QEvent::MouseButtonRelease, 1, Qt::NoButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Param(kRecBrightness), 1) << "the position the drag ended at";
+  EXPECT_FALSE(slider->Dragging());
+}
+
+// The switch says what it does, open or closed, in the user's language.
+TEST_F(LightingPanelTest, SwitchTooltipSaysItOpensAndClosesThePanel) {
+  StartPanel(kPanelEffects);
+  EXPECT_EQ(Picture(ids::kSwitch)->toolTip().toStdString(), LoadLightText("DengOpen", 0));
+  QTest::mouseClick(Picture(ids::kSwitch), Qt::LeftButton);
+  EXPECT_EQ(Picture(ids::kSwitch)->toolTip().toStdString(), LoadLightText("DengClose", 0));
+  panel_->ReloadTexts(1);
+  EXPECT_EQ(Picture(ids::kSwitch)->toolTip().toStdString(), LoadLightText("DengClose", 1));
+}
+
+// Lit keys are framed in the user colour the per-key effect lights them in.
+TEST_F(LightingPanelTest, LitKeysAreFramedInTheUserColour) {
+  StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) {
+    PerKeyRecord(m);
+    m.params[kRecColourC] = 0x12;
+    m.params[kRecColourC + 1] = 0x34;
+    m.params[kRecColourC + 2] = 0x56;
+    m.banks[0][SlotByteOffset(0, 10)] |= LedMask(10);  // Q
+  });
+  panel_->Open();
+  EXPECT_EQ(FrameOf(kKeyQ), QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(FrameOf(kKeyA), kBlack);
+  // A new user colour reframes the lit keys only.
+  emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourC))->ColorChosen(QColor(200, 10, 10));
+  EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
+  EXPECT_EQ(FrameOf(kKeyA), kBlack);
+  // Colour A and multicolour do not take the lit keys' frames away.
+  emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourA))->ColorChosen(QColor(1, 2, 3));
+  QTest::mouseClick(Picture(ids::kMulticolour), Qt::LeftButton);
+  EXPECT_EQ(Param(kRecVariant), 1);
+  EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
+  EXPECT_EQ(FrameOf(kKeyA), kBlack);
 }
 
 TEST_F(LightingPanelTest, BrightnessSliderWritesOnlyChanges) {
@@ -256,16 +316,20 @@ TEST_F(LightingPanelTest, AllOnAndAllOff) {
     m.params[kRecUserSlot] = 1;
   });
   panel_->Open();
-  QTest::mouseClick(Picture(ids::kAllOn), Qt::LeftButton);
-  EXPECT_EQ(PictureOf(ids::kAllOn), "sjsdown.bmp");
-  EXPECT_EQ(PictureOf(ids::kAllOff), "sjsup.bmp");
+  // Commands, not a choice: neither button stays pressed or selected.
+  auto* allOn = qobject_cast<CPngButton*>(panel_->Control(ids::kAllOn));
+  auto* allOff = qobject_cast<CPngButton*>(panel_->Control(ids::kAllOff));
+  ASSERT_NE(allOn, nullptr);
+  ASSERT_NE(allOff, nullptr);
+  EXPECT_EQ(allOn->text().toStdString(), LoadLightText("LEDOFF", 0));
+  QTest::mouseClick(allOn, Qt::LeftButton);
+  EXPECT_FALSE(allOn->IsSelected());
   for (std::size_t i = 0; i < kUserSlotSize; ++i) EXPECT_EQ(BankByte(0, kUserSlotSize + i), 0xFF) << i;
   EXPECT_EQ(BankByte(0, 0), 0) << "other user modes untouched";
   for (const auto& [id, b] : buttons_) EXPECT_EQ(FrameOf(id), kGreen) << id;
 
-  QTest::mouseClick(Picture(ids::kAllOff), Qt::LeftButton);
-  EXPECT_EQ(PictureOf(ids::kAllOn), "sjsup.bmp");
-  EXPECT_EQ(PictureOf(ids::kAllOff), "sjsdown.bmp");
+  QTest::mouseClick(allOff, Qt::LeftButton);
+  EXPECT_FALSE(allOff->IsSelected());
   for (std::size_t i = 0; i < kUserSlotSize; ++i) EXPECT_EQ(BankByte(0, kUserSlotSize + i), 0) << i;
   for (const auto& [id, b] : buttons_) EXPECT_EQ(FrameOf(id), kBlack) << id;
 }
@@ -405,8 +469,9 @@ TEST_F(LightingPanelTest, DefaultResetShowsTheDefaultRecord) {
 namespace tarvolin::ui {
 namespace {
 
-// No effect shows the colour and option controls, but each one writes its field.
-TEST_F(LightingPanelTest, HiddenColourAndOptionControlsWriteTheirFields) {
+// The colours group shows colours A to E, their toggles and the presets for every
+// effect; the option controls no effect shows still write their fields.
+TEST_F(LightingPanelTest, ColourAndOptionControlsWriteTheirFields) {
   StartPanel(kPanelEffects);
   panel_->Open();
   struct ColourCase {
@@ -420,7 +485,7 @@ TEST_F(LightingPanelTest, HiddenColourAndOptionControlsWriteTheirFields) {
     SCOPED_TRACE(c.id);
     auto* button = qobject_cast<CSkinColorBtn*>(panel_->Control(c.id));
     ASSERT_NE(button, nullptr);
-    EXPECT_FALSE(Shown(c.id));
+    EXPECT_EQ(Shown(c.id), c.id != 1155 && c.id != 1158) << "one picker for colour A";
     ++red;
     emit button->ColorChosen(QColor(red, 20, 30));
     EXPECT_EQ(Param(c.field), red);
@@ -444,7 +509,9 @@ TEST_F(LightingPanelTest, HiddenColourAndOptionControlsWriteTheirFields) {
   EXPECT_EQ(Param(kRecPresetColour), 2);
   EXPECT_EQ(PictureOf(ids::kPresetFirst + 2), "lvok.bmp");
   EXPECT_EQ(PictureOf(ids::kPresetFirst), "hong.bmp");
-  for (int id : {ids::kMulticolour, ids::kTriggerGrid, ids::kPresetFirst, 1151, 1161}) EXPECT_FALSE(Shown(id)) << id;
+  for (int id : {ids::kMulticolour, ids::kPresetFirst, 1151, 1161, ids::kColourHeading, ids::kColourNote})
+    EXPECT_TRUE(Shown(id)) << id;
+  for (int id : {ids::kTriggerGrid, ids::kTriggerSingle, 1154, 1176}) EXPECT_FALSE(Shown(id)) << id;
 }
 
 }  // namespace

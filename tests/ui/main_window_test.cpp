@@ -203,11 +203,11 @@ TEST_F(MainWindowTest, KeyClicksOpenTheEditorWithSlotAndMacroFlag) {
   Connect();
   Click(1002);  // G3
   Click(kIdG9);
-  Click(kIdMacro);
+  Click(kIdMacro);  // the Macro button, not G9, is the one lit while macros are edited
   Click(CapsButton());
   Click(kIdFn);  // panel closed: nothing
   const std::vector<FakeKeyEditor::Opening> expected = {
-      {258, 1002, false}, {264, kIdG9, true}, {264, kIdG9, true}, {kCapsLock, CapsButton(), false}};
+      {258, 1002, false}, {264, kIdG9, true}, {264, kIdMacro, true}, {kCapsLock, CapsButton(), false}};
   EXPECT_EQ(editor.openings, expected);
 }
 

@@ -34,7 +34,7 @@ TEST(LightingVisibility, EveryEffectShowsExactlyItsGroups) {
     expected.speed = speed.count(effect) != 0;
     expected.direction = direction.count(effect) != 0;
     expected.perKeyTools = effect == 254;
-    expected.colourOptions = false;
+    expected.colours = isKnown;  // the table does not say which colour: all of them
     EXPECT_EQ(PanelVisibility(effect, true), expected);
     EXPECT_EQ(PanelVisibility(effect, false), PanelGroups{});  // a closed panel shows nothing
   }

@@ -470,7 +470,8 @@ void PaintPanelPicture(QPainter& p, const PanelPicture& pic) {
     p.drawEllipse(QRectF(on ? track.right() - d - 2 : track.left() + 2, track.top() + 2, d, d));
   } else if (name.size() == 1 && name[0].isDigit()) {
     const int n = name.toInt();
-    const QString text = QString::number(n < 5 ? n : n - 4);  // speed thumbs count 1..5
+    // Both sliders count 0..4, as `tarvolinctl light brightness` and `light speed` do.
+    const QString text = QString::number(n < 5 ? n : n - 5);
     RoundRect(p, r.adjusted(2, 2, -2, -2), (r.width() - 4) / 2, Vertical(r, QColor(0xff, 0x9a, 0x2e), QColor(0xf0, 0x70, 0x00)),
               QColor(0xff, 0xc0, 0x80));
     p.setFont(SkinFont(13, true));

@@ -158,49 +158,61 @@ void AddMainPanel(std::vector<SkinItem>& items) {
   items.push_back(Item("CONTROL_LightSlider", QRect(506, 436, 254, 28), Look::kPicture, Kind::kSlider, {}, {}, "0.bmp"));
   items.push_back(Label("CONTROL_SpeedStatic", QRect(394, 476, 108, 20), "LIGHT:Speed"));
   items.push_back(Item("CONTROL_SpeedSlider", QRect(506, 472, 254, 28), Look::kPicture, Kind::kSlider, {}, {}, "7.bmp"));
-  // Direction choice in its three places (by effect).
-  const QRect fxLabel[3] = {QRect(394, 512, 108, 20), QRect(600, 512, 90, 20), QRect(394, 548, 108, 20)};
-  const QPoint fxPics[3] = {QPoint(506, 508), QPoint(694, 508), QPoint(506, 544)};
-  for (int v = 0; v < 3; ++v) {
-    const QString n = v == 0 ? QString() : QString::number(v + 1);
-    items.push_back(Label("CONTROL_BLFXStatic" + n, fxLabel[v], "LIGHT:FX"));
-    items.push_back(Picture("CONTROL_BLFXLStaPic" + n, QRect(fxPics[v], QSize(36, 28)), "leftup.bmp"));
-    items.push_back(Picture("CONTROL_BLFXRStaPic" + n, QRect(fxPics[v] + QPoint(42, 0), QSize(36, 28)), "rightdown.bmp"));
+  // Direction choice: the skin keeps the three places of the layout keys in one,
+  // so the label and its pictures stay put whatever the effect.
+  for (const QString n : {QString(), QString("2"), QString("3")}) {
+    items.push_back(Label("CONTROL_BLFXStatic" + n, QRect(394, 512, 108, 20), "LIGHT:FX"));
+    items.push_back(Picture("CONTROL_BLFXLStaPic" + n, QRect(506, 508, 36, 28), "leftup.bmp"));
+    items.push_back(Picture("CONTROL_BLFXRStaPic" + n, QRect(548, 508, 36, 28), "rightdown.bmp"));
   }
   // Per-key tools: only the user-defined effect shows them, and it shows neither
-  // speed nor direction, so they take those rows.
+  // speed nor direction, so they take those rows. All on and all off are commands.
   items.push_back(Label("CONTROL_USERgjStatic", QRect(394, 476, 108, 20), "LIGHT:Tool"));
   items.push_back(Picture("CONTROL_USERgjStaPic1", QRect(506, 472, 36, 28), "user1down.bmp"));
   items.push_back(Picture("CONTROL_USERgjStaPic2", QRect(548, 472, 36, 28), "user2up.bmp"));
   items.push_back(Field("CONTROL_umCombo", QRect(600, 472, 160, 28), Kind::kCombo));
-  items.push_back(Picture("CONTROL_LEDsjsStaPic", QRect(506, 512, 24, 24), "sjsdown.bmp"));
-  items.push_back(Label("CONTROL_LEDsjsStatic", QRect(536, 514, 110, 20), "LIGHT:LEDOFF"));
-  items.push_back(Picture("CONTROL_HXsjsStaPic", QRect(650, 512, 24, 24), "sjsup.bmp"));
-  items.push_back(Label("CONTROL_HXsjsStatic", QRect(680, 514, 110, 20), "LIGHT:DC"));
-  // Colour and option controls: placed inside the card, never shown.
-  const char* hiddenLabels[] = {"CONTROL_FYYSStatic", "CONTROL_FYSJSStatic", "CONTROL_FYCFStatic",
-                                "CONTROL_FYdjcfStatic", "CONTROL_FYggcfStatc", "CONTROL_HXysStatic",
-                                "CONTROL_JTysStatic", "CONTROL_USERysStatic", "CONTROL_USERjsStatic",
-                                "CONTROL_TSysStatic", "CONTROL_TSsjsStatic", "CONTROL_CDysStatic",
+  items.push_back(Button("CONTROL_LEDsjsStaPic", QRect(506, 508, 124, 30), Look::kTextButton, {}, "LIGHT:LEDOFF"));
+  items.push_back(Button("CONTROL_HXsjsStaPic", QRect(636, 508, 124, 30), Look::kTextButton, {}, "LIGHT:DC"));
+  // The colours a lighting record holds, in a column at the card's right: colour A
+  // to E (A, D and E with their multicolour toggle), the four preset colours, and
+  // under the other controls the note that the keyboard decides which one an
+  // effect uses.
+  items.push_back(Label("CONTROL_ColourHeading", QRect(776, 400, 92, 20), "LIGHT:Colours"));
+  struct ColourRow {
+    const char* label;
+    const char* letter;
+    const char* button;
+    const char* toggle;  // nullptr: no multicolour toggle
+  };
+  const ColourRow colourRows[] = {{"CONTROL_FYYSStatic", "LIGHT:ColourA", "CONTROL_FYYSButton", "CONTROL_FYSJSStaPic"},
+                                  {"CONTROL_USERjsStatic", "LIGHT:ColourB", "CONTROL_USERjsButton", nullptr},
+                                  {"CONTROL_USERysStatic", "LIGHT:ColourC", "CONTROL_USERysButton", nullptr},
+                                  {"CONTROL_TSysStatic", "LIGHT:ColourD", "CONTROL_TSysButton", "CONTROL_TSsjsStaPic"},
+                                  {"CONTROL_CDysStatic", "LIGHT:ColourE", "CONTROL_CDysButton", "CONTROL_CDsjsStaPic"}};
+  int y = 426;
+  for (const ColourRow& r : colourRows) {
+    items.push_back(Label(r.label, QRect(776, y + 1, 14, 20), r.letter));
+    items.push_back(Item(r.button, QRect(792, y, 44, 22), Look::kWidget, Kind::kColourButton));
+    if (r.toggle) items.push_back(Picture(r.toggle, QRect(842, y - 1, 24, 24), "sjsup.bmp"));
+    y += 28;
+  }
+  const char* presets[4][2] = {{"CONTROL_HONGPIC", "hong.bmp"}, {"CONTROL_HUANGPIC", "huang.bmp"},
+                               {"CONTROL_LVPIC", "lv.bmp"}, {"CONTROL_LANPIC", "lan.bmp"}};
+  for (int i = 0; i < 4; ++i) items.push_back(Picture(presets[i][0], QRect(778 + i * 24, 568, 20, 20), presets[i][1]));
+  items.push_back(Label("CONTROL_ColourNote", QRect(394, 590, 470, 20), "LIGHT:ColourNote"));
+  // The record's other fields have controls too, placed inside the card, never shown.
+  const char* hiddenLabels[] = {"CONTROL_LEDsjsStatic", "CONTROL_HXsjsStatic", "CONTROL_FYSJSStatic",
+                                "CONTROL_FYCFStatic",   "CONTROL_FYdjcfStatic", "CONTROL_FYggcfStatc",
+                                "CONTROL_HXysStatic",   "CONTROL_JTysStatic",   "CONTROL_TSsjsStatic",
                                 "CONTROL_CDsjsStatic"};
   int row = 0;
   for (const char* key : hiddenLabels) items.push_back(Hidden(key, QRect(776, 398 + (row++ % 8) * 26, 60, 20), Kind::kLabel));
-  const char* colourButtons[] = {"CONTROL_FYYSButton", "CONTROL_HXysButton", "CONTROL_JTysButton",
-                                 "CONTROL_USERysButton", "CONTROL_USERjsButton", "CONTROL_TSysButton",
-                                 "CONTROL_CDysButton"};
   row = 0;
-  for (const char* key : colourButtons) items.push_back(Hidden(key, QRect(800, 398 + (row++) * 26, 60, 22), Kind::kColourButton));
-  const char* optionPics[] = {"CONTROL_FYSJSStaPic", "CONTROL_FYdjcfStaPic", "CONTROL_FYggcfStaPic",
-                              "CONTROL_TSsjsStaPic", "CONTROL_CDsjsStaPic"};
+  for (const char* key : {"CONTROL_HXysButton", "CONTROL_JTysButton"})
+    items.push_back(Hidden(key, QRect(800, 398 + (row++) * 26, 60, 22), Kind::kColourButton));
   row = 0;
-  for (const char* key : optionPics) items.push_back(Hidden(key, QRect(842, 398 + (row++) * 26, 24, 24), Kind::kPicture));
-  const char* presets[4][2] = {{"CONTROL_HONGPIC", "hong.bmp"}, {"CONTROL_HUANGPIC", "huang.bmp"},
-                               {"CONTROL_LVPIC", "lv.bmp"}, {"CONTROL_LANPIC", "lan.bmp"}};
-  for (int i = 0; i < 4; ++i) {
-    SkinItem p = Hidden(presets[i][0], QRect(776 + i * 24, 600, 20, 20), Kind::kPicture);
-    p.picture = presets[i][1];
-    items.push_back(p);
-  }
+  for (const char* key : {"CONTROL_FYdjcfStaPic", "CONTROL_FYggcfStaPic"})
+    items.push_back(Hidden(key, QRect(842, 398 + (row++) * 26, 24, 24), Kind::kPicture));
 
   // Apply card.
   // Apply card: the three buttons stacked in the middle, the progress bar under them.
@@ -264,6 +276,10 @@ SkinWindow CompositeWindow() {
   it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 210, 18, 18), Kind::kCheck));
   it.push_back(Label("FUNC_KEY_RADIO_MOU_STATIC", QRect(62, 209, 260, 20), "TEXT:IDS_MACRO_MOU_KEY"));
   it.push_back(Field("FUNC_KEY_COMBO_MOU", QRect(36, 236, 300, 28), Kind::kCombo));
+  it.push_back(Field("FUNC_KEY_RADIO_DEFAULT", QRect(36, 282, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DEFAULT_STATIC", QRect(62, 281, 460, 20), "TEXT:KEY_DEFAULT_OPTION"));
+  it.push_back(Field("FUNC_KEY_RADIO_DISABLED", QRect(36, 314, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DISABLED_STATIC", QRect(62, 313, 460, 20), "TEXT:KEY_DISABLED_OPTION"));
   // Macro tab.
   it.push_back(Label("MARCO_NAME_SETTING", QRect(36, 104, 260, 20), "TEXT:MACRO_NAME_SETTING"));
   it.push_back(Field("FUNC_MACRO_LIST", QRect(36, 126, 288, 28), Kind::kCombo));

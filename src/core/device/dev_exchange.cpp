@@ -69,6 +69,14 @@ void SettleOwedReplies(DeviceLink::State& s, HidChannel& channel) {
   s.owedReplies = 0;
 }
 
+// Why the keyboard lock could not be had, for BusyReason and its kin; the caller
+// holds keyboardLockMutex.
+void NoteBusy(DeviceLink::State& s, const FileLock& failed) {
+  s.busyReason = failed.Why();
+  s.busyHolder = failed.Holder();
+  s.busyCancelled = failed.Cancelled();
+}
+
 // The keyboard lock for one exchange on `channel`: DEV_OK when the exchange may go
 // ahead, DEV_BUSY when another program kept it. Outside a transaction the lock is
 // taken into `own`, for this exchange alone.
@@ -78,16 +86,16 @@ int LockKeyboard(DeviceLink::State& s, const HidChannel& channel, FileLock& own)
   const bool create = path.ends_with(".lock");
   std::lock_guard guard(s.keyboardLockMutex);
   if (s.transactionDepth == 0) {
-    own = FileLock::Take(path, create, kKeyboardLockWaitMs);
+    own = FileLock::Take(path, create, kKeyboardLockWaitMs, &s.lockWaitCancel);
     if (own.Held()) return DEV_OK;
-    s.busyReason = own.Why();
+    NoteBusy(s, own);
     return DEV_BUSY;
   }
   if (s.keyboardLock.Held() && s.keyboardLockPath == path) return DEV_OK;
   if (!s.busyReason.empty()) return DEV_BUSY;
-  s.keyboardLock = FileLock::Take(path, create, kKeyboardLockWaitMs);
+  s.keyboardLock = FileLock::Take(path, create, kKeyboardLockWaitMs, &s.lockWaitCancel);
   if (!s.keyboardLock.Held()) {
-    s.busyReason = s.keyboardLock.Why();
+    NoteBusy(s, s.keyboardLock);
     return DEV_BUSY;
   }
   s.keyboardLockPath = path;

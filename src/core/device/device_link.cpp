@@ -74,10 +74,26 @@ std::string DeviceLink::BusyReason() const {
   return state_->busyReason;
 }
 
+std::string DeviceLink::BusyHolder() const {
+  std::lock_guard lock(state_->keyboardLockMutex);
+  return state_->busyHolder;
+}
+
+bool DeviceLink::BusyCancelled() const {
+  std::lock_guard lock(state_->keyboardLockMutex);
+  return state_->busyCancelled;
+}
+
+void DeviceLink::CancelKeyboardWait(bool cancel) { state_->lockWaitCancel.store(cancel); }
+
 DeviceTransaction::DeviceTransaction(DeviceLink& link) : link_(link) {
   DeviceLink::State& s = *link_.state_;
   std::lock_guard lock(s.keyboardLockMutex);
-  if (s.transactionDepth++ == 0) s.busyReason.clear();
+  if (s.transactionDepth++ == 0) {
+    s.busyReason.clear();
+    s.busyHolder.clear();
+    s.busyCancelled = false;
+  }
 }
 
 DeviceTransaction::~DeviceTransaction() {

@@ -59,6 +59,14 @@ class DeviceLink {
   // Why the keyboard lock could not be had ("in use by tarvolinctl (pid 42)"):
   // set when an exchange gave DEV_BUSY, cleared when a transaction begins.
   std::string BusyReason() const;
+  // The program named in BusyReason, "NAME (pid N)"; "" when the system names none.
+  std::string BusyHolder() const;
+  // BusyReason stems from a wait for the keyboard lock that was cancelled.
+  bool BusyCancelled() const;
+  // While set, a wait for the keyboard lock (on any thread of this link) ends at
+  // once without it, and the exchange gives DEV_BUSY with BusyCancelled. Nothing
+  // has been sent then. The owner clears it before its next request.
+  void CancelKeyboardWait(bool cancel);
 
   struct State;
 

@@ -44,6 +44,11 @@ struct DeviceLink::State {
   FileLock keyboardLock;  // held for the outermost transaction
   std::string keyboardLockPath;
   std::string busyReason;
+  std::string busyHolder;      // "NAME (pid N)" of the program behind busyReason
+  bool busyCancelled = false;  // busyReason is a cancelled wait
+  // Ends a wait for the keyboard lock (see CancelKeyboardWait); read without the
+  // mutex, which the waiting thread holds.
+  std::atomic<bool> lockWaitCancel{false};
 
   std::shared_ptr<HidChannel> Channel() const {
     std::lock_guard lock(channelMutex);

@@ -50,7 +50,7 @@ std::string FlockHolderOf(int fd) {
   return {};
 }
 
-FileLock FileLock::Take(const std::string& path, bool create, int waitMs) {
+FileLock FileLock::Take(const std::string& path, bool create, int waitMs, const std::atomic<bool>* cancel) {
   FileLock lock;
   const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | (create ? O_CREAT : 0);
   UniqueFd fd(::open(path.c_str(), flags, 0666));
@@ -68,11 +68,16 @@ FileLock FileLock::Take(const std::string& path, bool create, int waitMs) {
       lock.why_ = "cannot lock " + path + ": " + std::strerror(errno);
       return lock;
     }
+    if (cancel && cancel->load()) {
+      lock.cancelled_ = true;
+      lock.why_ = "the wait for " + path + " was cancelled";
+      return lock;
+    }
     if (std::chrono::steady_clock::now() >= end) break;
     std::this_thread::sleep_for(kRetryPause);
   }
-  const std::string holder = FlockHolderOf(fd.Get());
-  lock.why_ = holder.empty() ? "in use by another program" : "in use by " + holder;
+  lock.holder_ = FlockHolderOf(fd.Get());
+  lock.why_ = lock.holder_.empty() ? "in use by another program" : "in use by " + lock.holder_;
   return lock;
 }
 

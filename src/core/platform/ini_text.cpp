@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/common/ascii_case.h"
 #include "core/platform/utf_text.h"
 
 namespace tarvolin {
@@ -21,16 +22,6 @@ std::string_view Trim(std::string_view s) {
   if (first == std::string_view::npos) return {};
   const auto last = s.find_last_not_of(kBlanks);
   return s.substr(first, last - first + 1);
-}
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool NamesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
 }
 
 struct Line {
@@ -116,9 +107,9 @@ std::optional<std::string> FindIniValue(std::string_view text, std::string_view 
     if (parsed.kind == LineKind::kSection) {
       // Only the first section of a name counts.
       if (inSection) return std::nullopt;
-      inSection = !sectionSeen && NamesEqual(parsed.name, section);
+      inSection = !sectionSeen && EqualNoCase(parsed.name, section);
       sectionSeen = sectionSeen || inSection;
-    } else if (inSection && parsed.kind == LineKind::kKey && NamesEqual(parsed.name, key)) {
+    } else if (inSection && parsed.kind == LineKind::kKey && EqualNoCase(parsed.name, key)) {
       return std::string(parsed.value);
     }
   }
@@ -152,10 +143,10 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
     const auto parsed = ParseLine(lines[i].content);
     if (parsed.kind == LineKind::kSection) {
       if (sectionLine != lines.size()) break;
-      if (NamesEqual(parsed.name, section)) sectionLine = lastKeyLine = i;
+      if (EqualNoCase(parsed.name, section)) sectionLine = lastKeyLine = i;
     } else if (sectionLine != lines.size() && parsed.kind == LineKind::kKey) {
       lastKeyLine = i;
-      if (NamesEqual(parsed.name, key)) {
+      if (EqualNoCase(parsed.name, key)) {
         keyLine = i;
         keyEquals = parsed.equals;
         break;

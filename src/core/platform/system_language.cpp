@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/common/ascii_case.h"
+
 namespace tarvolin {
 
 namespace {
@@ -43,16 +45,6 @@ constexpr LocaleId kLocaleIds[] = {
     {"ca_ES", 0x0403}, {"eu_ES", 0x042D}, {"gl_ES", 0x0456}, {"ga_IE", 0x083C},
     {"kk_KZ", 0x043F},
 };
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -81,6 +81,8 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
     if (Apply()) accept();
   });
   connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
+  // Nothing waits to be applied before the first opening: the main window's
+  // profile buttons ask about unapplied changes when this says there are some.
   SetPending(false);
 }
 

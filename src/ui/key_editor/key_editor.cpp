@@ -35,7 +35,7 @@ namespace {
 // Controls of each tab, by id (labels included).
 const std::vector<int>& TabControls(int tab) {
   static const std::array<std::vector<int>, 4> tabs = {{
-      {1185, 1186, 1134, 1135, 1127, 1187, 1032, 1132, 1201},
+      {1185, 1186, 1134, 1135, 1127, 1187, 1032, 1132, 1201, 1188, 1189, 1136, 1137},
       {1126, 1200, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1133, 1125, 1130},
       {1128, 1202},
       {1129, 1203},
@@ -43,7 +43,8 @@ const std::vector<int>& TabControls(int tab) {
   return tabs[static_cast<std::size_t>(tab)];
 }
 
-// The tab that shows a kind: kinds the editor does not offer show the single-key tab.
+// The tab that shows a kind: the default, disabled and the kinds the editor does
+// not offer show the single-key tab.
 int TabOfKind(std::uint16_t kind) {
   switch (kind) {
     case kAssignPlayMacro: return 1;
@@ -118,7 +119,7 @@ void KeyEditor::Reset() {
   value_ = 0;
   extra_ = 0;
   mouse_ = false;
-  macroTabUsed_ = false;
+  shownTab_ = 0;
   macros_.clear();
   selectedMacro_ = -1;
   nameCounter_ = 0;
@@ -156,7 +157,11 @@ void KeyEditor::LoadTarget() {
   }
   const bool macroMode = target_.macroMode;
   if (macroMode) kind_ = kAssignPlayMacro;
-  for (int i : {0, 2, 3}) tabs_[i]->setEnabled(!macroMode);
+  // Editing macros is all that window is for: the other tabs are not there.
+  for (int i : {0, 2, 3}) {
+    tabs_[i]->setEnabled(!macroMode);
+    tabs_[i]->setVisible(!macroMode);
+  }
   clear_->setEnabled(!macroMode);
 
   SetMouseOption(false);
@@ -180,42 +185,49 @@ void KeyEditor::LoadTarget() {
   } else if (kind_ == kAssignFunctionKey && value_ < kFunctionKeyCount) {
     functionList_->setCurrentIndex(static_cast<int>(value_));
   }
-  if (kind_ == kAssignPlayMacro) macroTabUsed_ = true;
-  ShowTab(kind_);
+  ShowTab(TabOfKind(kind_));
   UpdateMacroControls();
   loading_ = false;
 }
 
-void KeyEditor::ShowTab(std::uint16_t kind) {
-  const int shown = TabOfKind(kind);
-  for (int tab = 0; tab < 4; ++tab)
-    for (int id : TabControls(tab)) Control(id)->setVisible(tab == shown);
-  for (int tab = 0; tab < 4; ++tab) {
-    const bool selected = kind != kAssignDefault && TabOfKind(kind) == tab &&
-                          (tab != 0 || kind == kAssignSingleKey);
-    tabs_[tab]->SetSelected(selected, true);
+void KeyEditor::ShowTab(int tab) {
+  shownTab_ = tab;
+  for (int t = 0; t < 4; ++t) {
+    for (int id : TabControls(t)) Control(id)->setVisible(t == tab);
+    tabs_[t]->SetSelected(t == tab, true);
   }
+  ShowSingleOption();
   UpdateCapture();
 }
 
 void KeyEditor::SetKind(std::uint16_t kind, bool byUser) {
   const bool changed = kind != kind_;
   kind_ = kind;
-  ShowTab(kind_);
+  ShowSingleOption();
   if (byUser && changed) SetDirty();
+}
+
+// The four options of the single-key tab as one choice, from the kind; an
+// assignment of another tab, or one the editor does not offer (a program launch
+// from a file), checks none of them.
+void KeyEditor::ShowSingleOption() {
+  const bool single = kind_ == kAssignSingleKey;
+  defaultOption_->setChecked(kind_ == kAssignDefault);
+  disabledOption_->setChecked(kind_ == kAssignDisabled);
+  mouseOption_->setChecked(single && mouse_);
+  keyboardOption_->setChecked(single && !mouse_);
 }
 
 void KeyEditor::SetMouseOption(bool mouse) {
   mouse_ = mouse;
-  keyboardOption_->setChecked(!mouse);
-  mouseOption_->setChecked(mouse);
+  ShowSingleOption();
   keyName_->setEnabled(!mouse);
   mouseList_->setEnabled(mouse);
   UpdateCapture();
 }
 
 void KeyEditor::UpdateCapture() {
-  const bool capture = !target_.macroMode && TabOfKind(kind_) == 0 && !mouse_ && isVisible();
+  const bool capture = !target_.macroMode && shownTab_ == 0 && !mouse_ && isVisible();
   input_->SetCapture(capture);
 }
 
@@ -231,13 +243,12 @@ void KeyEditor::OnCapturedKey(KeyCode code) {
   captured_ = code;
   keyName_->setText(QString::fromStdString(KeyName(code, language_)));
   kind_ = kAssignSingleKey;
-  ShowTab(kind_);
+  ShowTab(0);
   SetDirty();
 }
 
 void KeyEditor::OnClear() {
-  if (kind_ != kAssignDefault && kind_ != kAssignSingleKey) SetKind(kAssignSingleKey, true);
-  ShowTab(kind_);
+  ShowTab(0);
   if (kind_ != kAssignSingleKey) return;
   captured_ = kNoKey;
   keyName_->clear();
@@ -245,8 +256,21 @@ void KeyEditor::OnClear() {
   SetKind(kAssignDefault, true);
 }
 
+// The key's own function (default) or none (disabled): no key is captured.
+void KeyEditor::ChooseFixed(std::uint16_t kind) {
+  captured_ = kNoKey;
+  keyName_->clear();
+  SetMouseOption(false);
+  SetKind(kind, true);
+  SetDirty();
+}
+
+// Only a choice the user makes is an edit. A choice on the macro tab (adding,
+// choosing, recording, editing a macro, its cycles) also makes the key play the
+// macro selected there.
 void KeyEditor::SetDirty() {
   if (loading_) return;
+  if (shownTab_ == 1 && selectedMacro_ >= 0) kind_ = kAssignPlayMacro;
   dirty_ = true;
   ShowWritable();
 }

@@ -42,6 +42,7 @@ inline constexpr int kSingleTab = 1028, kMacroTab = 1029, kMediaTab = 1030, kFun
 inline constexpr int kClear = 1032, kCycles = 1125, kMacroList = 1126, kKeyName = 1127, kMediaList = 1128,
                      kFunctionList = 1129, kOsk = 1132;
 inline constexpr int kKeyboardOption = 1185, kMouseOption = 1186, kMouseList = 1187;
+inline constexpr int kDefaultOption = 1188, kDisabledOption = 1189;  // the key's own function, no function
 inline constexpr int kHeading = 1199, kSinglePrompt = 1201;
 inline constexpr int kClose = 2000, kTitle = 2001;  // the skin's close glyph and title plate
 }  // namespace editor_id
@@ -67,6 +68,7 @@ class KeyEditor : public CBaseDialog {
 
   QWidget* Control(int id) const;
   std::uint16_t Kind() const { return kind_; }
+  int ShownTab() const { return shownTab_; }
   bool Recording() const;
   const ActionList& Actions() const { return actions_; }
   const std::vector<MacroRecord>& Macros() const { return macros_; }
@@ -104,11 +106,13 @@ class KeyEditor : public CBaseDialog {
   // Tabs and the single-key tab (key_editor.cpp).
   void Reset();
   void LoadTarget();
-  void ShowTab(std::uint16_t kind);
+  void ShowTab(int tab);
   void SetKind(std::uint16_t kind, bool byUser);
   void SetMouseOption(bool mouse);
+  void ShowSingleOption();
   void OnCapturedKey(KeyCode code);
   void OnClear();
+  void ChooseFixed(std::uint16_t kind);
   void SetDirty();
   void ShowWritable();
   void ShowHeading();
@@ -152,7 +156,8 @@ class KeyEditor : public CBaseDialog {
   CPngButton *clear_ = nullptr, *osk_ = nullptr, *addMacro_ = nullptr, *deleteMacro_ = nullptr, *record_ = nullptr;
   CPngButton *deleteAction_ = nullptr, *clearActions_ = nullptr, *move_[4] = {};
   CPngButton *ok_ = nullptr, *cancel_ = nullptr, *apply_ = nullptr, *close_ = nullptr, *title_ = nullptr;
-  QCheckBox *keyboardOption_ = nullptr, *mouseOption_ = nullptr, *recordDelay_ = nullptr;
+  QCheckBox *keyboardOption_ = nullptr, *mouseOption_ = nullptr, *defaultOption_ = nullptr, *disabledOption_ = nullptr;
+  QCheckBox* recordDelay_ = nullptr;
   QLineEdit *keyName_ = nullptr, *cycles_ = nullptr;
   QComboBox *mouseList_ = nullptr, *mediaList_ = nullptr, *functionList_ = nullptr, *macroList_ = nullptr;
   QTreeWidget* actionList_ = nullptr;
@@ -166,7 +171,7 @@ class KeyEditor : public CBaseDialog {
   std::uint32_t value_ = 0;
   std::uint16_t extra_ = 0;
   bool mouse_ = false;
-  bool macroTabUsed_ = false;
+  int shownTab_ = 0;  // the tab on screen; looking at a tab changes nothing
   std::vector<MacroRecord> macros_;
   int selectedMacro_ = -1;
   int nameCounter_ = 0;

@@ -24,8 +24,11 @@ namespace {
 constexpr int kMsgCellChosen = 0x4C43;
 const QColor kRowTextColour(0x9A, 0xA0, 0xA8);  // grey text: rows are data, not controls
 
-QString StateText(std::uint16_t state) {
-  return state == kMacroRelease ? QStringLiteral("  \u2191") : QStringLiteral("\u2193");
+// An arrow and a word, both at the column's left edge.
+QString StateText(std::uint16_t state, int language) {
+  const bool release = state == kMacroRelease;
+  return QString::fromUtf8(release ? "\u2191 " : "\u2193 ") +
+         QString::fromStdString(LoadLangText(release ? "MACRO_STATE_RELEASE" : "MACRO_STATE_PRESS", language));
 }
 
 }  // namespace
@@ -34,7 +37,7 @@ void KeyEditor::ShowRow(int row) {
   QTreeWidgetItem* item = actionList_->topLevelItem(row);
   const MacroAction& a = actions_.rows[static_cast<std::size_t>(row)];
   item->setText(0, QString::fromStdString(KeyName(a.key, language_)));
-  item->setText(1, StateText(a.state));
+  item->setText(1, StateText(a.state, language_));
   item->setText(2, QString::number(a.delay));
   for (int c = 0; c < 3; ++c) item->setForeground(c, kRowTextColour);
 }
@@ -133,7 +136,7 @@ void KeyEditor::BeginCellEdit(QTreeWidgetItem* item, int column) {
     const std::uint16_t at = ListPositionOfKeyCode(a.key);
     combo->setCurrentIndex(at < kKeyListSize ? at : -1);
   } else {
-    combo->addItems({StateText(kMacroPress), StateText(kMacroRelease)});
+    combo->addItems({StateText(kMacroPress, language_), StateText(kMacroRelease, language_)});
     combo->setCurrentIndex(a.state == kMacroRelease ? 1 : 0);
   }
   combo->SetTarget(this, kMsgCellChosen, row, column);

@@ -19,20 +19,17 @@ namespace tarvolin {
 
 void KeyEditor::ConnectControls() {
   using namespace editor_id;
-  connect(tabs_[0], &QAbstractButton::clicked, this, [this] {
-    const bool keep = kind_ == kAssignDefault || kind_ == kAssignSingleKey;
-    SetKind(keep ? kind_ : std::uint16_t{kAssignSingleKey}, true);
-  });
-  connect(tabs_[1], &QAbstractButton::clicked, this, [this] {
-    SetKind(kAssignPlayMacro, true);
-    // The macro tab never opens on an empty selection while there are macros.
-    if (!macroTabUsed_ || selectedMacro_ < 0) {
-      macroTabUsed_ = true;
-      if (selectedMacro_ < 0 && !macros_.empty()) SelectMacro(0);
-    }
-  });
-  connect(tabs_[2], &QAbstractButton::clicked, this, [this] { SetKind(kAssignMediaKey, true); });
-  connect(tabs_[3], &QAbstractButton::clicked, this, [this] { SetKind(kAssignFunctionKey, true); });
+  // A tab button only shows its tab; the choices made on it are the edits.
+  for (int tab = 0; tab < 4; ++tab)
+    connect(tabs_[tab], &QAbstractButton::clicked, this, [this, tab] {
+      ShowTab(tab);
+      // The macro tab never shows an empty selection while there are macros.
+      if (tab == 1 && selectedMacro_ < 0 && !macros_.empty()) {
+        loading_ = true;
+        SelectMacro(0);
+        loading_ = false;
+      }
+    });
   connect(clear_, &QAbstractButton::clicked, this, [this] { OnClear(); });
   connect(osk_, &QAbstractButton::clicked, this, [] { StartOnScreenKeyboard(); });
   connect(keyboardOption_, &QCheckBox::clicked, this, [this] {
@@ -45,13 +42,28 @@ void KeyEditor::ConnectControls() {
     SetKind(kAssignSingleKey, true);
     SetDirty();
   });
-  for (QComboBox* box : {mouseList_, mediaList_, functionList_})
-    connect(box, &QComboBox::activated, this, [this] { SetDirty(); });
+  connect(defaultOption_, &QCheckBox::clicked, this, [this] { ChooseFixed(kAssignDefault); });
+  connect(disabledOption_, &QCheckBox::clicked, this, [this] { ChooseFixed(kAssignDisabled); });
+  // A list entry chosen (by mouse, keys or program) is the choice of that kind.
+  connect(mouseList_, &QComboBox::currentIndexChanged, this, [this] { SetDirty(); });
+  connect(mouseList_, &QComboBox::activated, this, [this] { SetDirty(); });
+  const std::pair<QComboBox*, std::uint16_t> lists[] = {{mediaList_, kAssignMediaKey}, {functionList_, kAssignFunctionKey}};
+  for (const auto& [box, kind] : lists) {
+    auto choose = [this, kind = kind] {
+      if (loading_) return;
+      SetKind(kind, true);
+      SetDirty();
+    };
+    connect(box, &QComboBox::currentIndexChanged, this, choose);
+    connect(box, &QComboBox::activated, this, choose);
+  }
 
   connect(addMacro_, &QAbstractButton::clicked, this, [this] { AddMacro(); });
   connect(deleteMacro_, &QAbstractButton::clicked, this, [this] { DeleteMacro(); });
   connect(macroList_, &QComboBox::activated, this, [this](int at) {
-    if (!loading_) SelectMacro(at);
+    if (loading_) return;
+    SelectMacro(at);
+    SetDirty();
   });
   connect(macroList_->lineEdit(), &QLineEdit::editingFinished, this, [this] { CommitMacroName(); });
   connect(cycles_, &QLineEdit::textEdited, this, [this] { OnCyclesEdited(); });
@@ -116,8 +128,8 @@ void KeyEditor::ApplyEdits() {
     case kAssignFunctionKey: edit.value = static_cast<std::uint32_t>(std::max(0, functionList_->currentIndex())); break;
     default: break;
   }
-  const bool offered = kind_ == kAssignDefault || kind_ == kAssignSingleKey || kind_ == kAssignPlayMacro ||
-                       kind_ == kAssignMediaKey || kind_ == kAssignFunctionKey;
+  const bool offered = kind_ == kAssignDefault || kind_ == kAssignDisabled || kind_ == kAssignSingleKey ||
+                       kind_ == kAssignPlayMacro || kind_ == kAssignMediaKey || kind_ == kAssignFunctionKey;
   {
     std::scoped_lock lock(documentLock_);
     if (ReplaceMacroList(document_, macros_) < 0) return;

@@ -93,6 +93,10 @@ void KeyEditor::BuildControls() {
   mouseOption_ = AddField<QCheckBox>(kMouseOption, "FUNC_KEY_RADIO_MOU");
   AddLabel(1135, "FUNC_KEY_RADIO_MOU_STATIC");
   mouseList_ = AddField<QComboBox>(kMouseList, "FUNC_KEY_COMBO_MOU");
+  defaultOption_ = AddField<QCheckBox>(kDefaultOption, "FUNC_KEY_RADIO_DEFAULT");
+  AddLabel(1136, "FUNC_KEY_RADIO_DEFAULT_STATIC");
+  disabledOption_ = AddField<QCheckBox>(kDisabledOption, "FUNC_KEY_RADIO_DISABLED");
+  AddLabel(1137, "FUNC_KEY_RADIO_DISABLED_STATIC");
 
   AddLabel(1200, "MARCO_NAME_SETTING");
   macroList_ = AddField<QComboBox>(kMacroList, "FUNC_MACRO_LIST");
@@ -131,7 +135,6 @@ void KeyEditor::BuildControls() {
   cancel_ = AddButton(kCancel, "CONTROL_CANCEL");
   apply_ = AddButton(kApply, "CONTROL2_APPLY");
   for (CPngButton* b : {tabs_[0], tabs_[1], tabs_[2], tabs_[3], record_, ok_, cancel_, apply_}) b->SetTextStyle(ui::DialogCaptionStyle(9));
-  record_->SetTextStyle(ui::DialogCaptionStyle(8));
 }
 
 void KeyEditor::LoadTexts() {
@@ -140,12 +143,12 @@ void KeyEditor::LoadTexts() {
   ShowHeading();
   const char* tabTexts[4] = {"SINGLE_KEY", "MACRO_SETTING", "MULTI_MEDIA", "FUNCTION_KEY"};
   for (int i = 0; i < 4; ++i) {
-    // In macro mode only the macro tab is named.
-    tabs_[i]->SetCaption(target_.macroMode && i != 1 ? QString() : Text(tabTexts[i]));
+    tabs_[i]->SetCaption(Text(tabTexts[i]));
     tabs_[i]->SetKeyName(Text(tabTexts[i]));
   }
   singlePrompt_->setText(Text("SINGLE_STATIC"));
   const std::pair<int, const char*> labels[] = {{1134, "IDS_MACRO_KB_KEY"}, {1135, "IDS_MACRO_MOU_KEY"},
+                                                {1136, "KEY_DEFAULT_OPTION"}, {1137, "KEY_DISABLED_OPTION"},
                                                 {1200, "MACRO_NAME_SETTING"}, {1133, "RECORD_DELAY"},
                                                 {1130, "MACRO_CYCLES"}, {1202, "MEDIA_EDIT_TISHI"},
                                                 {1203, "FUNCTION_TISHI"}};

@@ -2,7 +2,7 @@
 // The keyboard view as the lighting panel's paint surface: while the panel is
 // open the key buttons show lighting instead of their assignments. For the
 // user-defined per-key effect every key, G and Fn button gets a 2-pixel frame,
-// green when its LED is lit in the selected user mode and black when not.
+// in the colour its LED lights when lit in the selected user mode and black when not.
 #include <QColor>
 
 #include <map>
@@ -15,7 +15,12 @@ class CPngButton;
 
 namespace tarvolin::ui {
 
-inline const QColor kLitFrame{0, 255, 0};
+// Lit keys of the per-key effect: the record's user colour (colour C, bytes 12 to
+// 14), the colour that effect lights its keys in (colour B is the base the other
+// keys keep). A black user colour would hide which keys are lit; those frames
+// are drawn green.
+QColor LitFrameColour(const LightState& state);
+inline const QColor kLitFrameWhenBlack{0, 255, 0};
 inline const QColor kUnlitFrame{0, 0, 0};
 
 // Control id -> button: the key buttons, the G buttons and Fn of the main window.

@@ -30,10 +30,6 @@ namespace ids = light_ids;
 
 namespace {
 
-QString ThumbPicture(int sliderId, int position) {
-  return QString("%1.bmp").arg(sliderId == ids::kSpeed ? 5 + position : position);
-}
-
 QColor ToQColor(LightColour c) {
   const ColourBytes b = ColourToBytes(c);
   return QColor(b[0], b[1], b[2]);
@@ -43,8 +39,7 @@ QColor ToQColor(LightColour c) {
 constexpr int kBrightnessGroup[] = {ids::kBrightnessLabel, ids::kBrightness};
 constexpr int kSpeedGroup[] = {ids::kSpeedLabel, ids::kSpeed};
 constexpr int kDirectionGroup[] = {ids::kDirectionLabel, ids::kDirectionFirst, ids::kDirectionSecond};
-constexpr int kPerKeyGroup[] = {ids::kToolLabel, ids::kPaint,  ids::kErase,      ids::kUserModeList,
-                                ids::kAllOn,     ids::kAllOnLabel, ids::kAllOff, ids::kAllOffLabel};
+constexpr int kPerKeyGroup[] = {ids::kToolLabel, ids::kPaint, ids::kErase, ids::kUserModeList, ids::kAllOn, ids::kAllOff};
 
 }  // namespace
 
@@ -95,6 +90,7 @@ void LightingPanel::Open() {
   host_.state->panelOpen = true;
   shownOpen_ = true;
   ShowPicture(ids::kSwitch, "dengdown.bmp");
+  ShowSwitchTip();
   ClearKeyFrames(host_.keyButtons);
   ApplyVisibility(SelectedEffect());
   PaintKeysIfPerKey();
@@ -105,6 +101,7 @@ void LightingPanel::Close() {
   host_.state->panelOpen = false;
   shownOpen_ = false;
   ShowPicture(ids::kSwitch, "dengup.bmp");
+  ShowSwitchTip();
   ClearKeyFrames(host_.keyButtons);
   if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
   ApplyVisibility(0);
@@ -159,9 +156,10 @@ void LightingPanel::Refresh() {
   for (const auto& [id, position] : {std::pair{ids::kBrightness, s.brightness}, std::pair{ids::kSpeed, kMaxLevel - s.speed}}) {
     auto* slider = Get<CBitmapSlider>(id);
     slider->SetPos(position);
-    slider->SetThumb(Pixmap(ThumbPicture(id, slider->Pos())));
+    slider->SetThumb(Pixmap(SliderThumbPicture(id, slider->Pos())));
   }
   ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp");
+  ShowSwitchTip();
   if (IsOpen()) ClearKeyFrames(host_.keyButtons);
   // The flag follows the settings file at every read; when the file says closed
   // (it could not be written) the keys get their assignment view back.
@@ -172,7 +170,7 @@ void LightingPanel::Refresh() {
   shownOpen_ = IsOpen();
   ShowDirection(SelectedEffect());
   ShowTools();
-  ShowHiddenControls();
+  ShowColourControls();
   {
     const bool wasFilling = std::exchange(filling_, true);
     auto* effects = Get<QComboBox>(ids::kEffectList);
@@ -218,7 +216,14 @@ void LightingPanel::ShowTools() {
   ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp");
 }
 
-void LightingPanel::ShowHiddenControls() {
+// The switch says what a click on it does.
+void LightingPanel::ShowSwitchTip() {
+  const QString tip = QString::fromStdString(LoadLightText(IsOpen() ? "DengClose" : "DengOpen", language_));
+  Control(ids::kSwitch)->setToolTip(tip);
+  Control(ids::kSwitchLabel)->setToolTip(tip);
+}
+
+void LightingPanel::ShowColourControls() {
   const LightState& s = *host_.state;
   for (const auto& [id, colour] : {std::pair{1152, s.colourA}, std::pair{1155, s.colourA}, std::pair{1158, s.colourA},
                                    std::pair{1160, s.colourC}, std::pair{1162, s.colourB}, std::pair{1187, s.colourD},
@@ -245,7 +250,8 @@ void LightingPanel::ApplyVisibility(int effect) {
   show(kSpeedGroup, g.speed);
   show(kDirectionGroup, g.direction);
   show(kPerKeyGroup, g.perKeyTools);
-  for (int id : optionControls_) Control(id)->setVisible(g.colourOptions);
+  for (int id : ids::kColourGroup) Control(id)->setVisible(g.colours);
+  for (int id : optionControls_) Control(id)->setVisible(false);
   // The switch and its label are always there.
   Control(ids::kSwitch)->setVisible(true);
   Control(ids::kSwitchLabel)->setVisible(true);
@@ -297,8 +303,6 @@ void LightingPanel::ToolChosen(int tool) {
 
 void LightingPanel::AllKeys(bool on) {
   const DeviceTransaction transaction(*host_.link);
-  ShowPicture(ids::kAllOn, on ? "sjsdown.bmp" : "sjsup.bmp");
-  ShowPicture(ids::kAllOff, on ? "sjsup.bmp" : "sjsdown.bmp");
   const int rc = LightSetAllKeys(*host_.state, *host_.link, on);
   PaintKeysIfPerKey();
   AfterWrite(rc);
@@ -311,26 +315,15 @@ void LightingPanel::MulticolourClicked(int id) {
   if (id == ids::kMulticolour) {
     rc = LightToggleMulticolour(s, *host_.link);
     // Multicolour lights the keys in many colours; single colour shows colour A.
-    if (s.variantSet) ClearKeyFrames(host_.keyButtons);
+    // The per-key effect keeps its frames of lit keys.
+    if (SelectedEffect() == kEffectUserKeys && IsOpen()) PaintKeysIfPerKey();
+    else if (s.variantSet) ClearKeyFrames(host_.keyButtons);
     else FrameAllKeys(host_.keyButtons, ToQColor(s.colourA));
   } else {
     rc = id == ids::kColourDMulti ? LightToggleColourD(s, *host_.link) : LightToggleColourE(s, *host_.link);
   }
-  ShowHiddenControls();
+  ShowColourControls();
   AfterWrite(rc);
-}
-
-void LightingPanel::customEvent(QEvent* event) {
-  if (event->type() != SkinMessageEvent::EventType()) return;
-  const auto* m = static_cast<SkinMessageEvent*>(event);
-  if (m->Message() != kMsgSliderMoved) return;
-  const int id = static_cast<int>(m->WParam());
-  const int position = static_cast<int>(m->LParam());
-  if (id != ids::kBrightness && id != ids::kSpeed) return;
-  const DeviceTransaction transaction(*host_.link);
-  Get<CBitmapSlider>(id)->SetThumb(Pixmap(ThumbPicture(id, position)));
-  AfterWrite(id == ids::kBrightness ? LightSetBrightness(*host_.state, *host_.link, position)
-                                    : LightSetSpeed(*host_.state, *host_.link, position));
 }
 
 // The arrow keys would step through a closed list one entry at a time, sending

@@ -6,6 +6,7 @@
 // keyboard at once through the lighting operations; when a write is refused or
 // fails the panel reads the keyboard again, so it never shows a state the keyboard
 // does not hold. The panel keeps no lighting data of its own: it shows the mirror.
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
 #include <QTimer>
@@ -39,7 +40,9 @@ inline constexpr int kEffectList = 1146;
 inline constexpr int kDirectionLabel = 1148;
 inline constexpr int kDirectionFirst = 1149;
 inline constexpr int kDirectionSecond = 1150;
-inline constexpr int kAllOff = 1156;
+inline constexpr int kAllOff = 1156;  // a button, as all on
+inline constexpr int kColourHeading = 1209;
+inline constexpr int kColourNote = 1210;
 inline constexpr int kToolLabel = 1163;
 inline constexpr int kPaint = 1164;
 inline constexpr int kErase = 1165;
@@ -47,20 +50,34 @@ inline constexpr int kSpeedLabel = 1166;
 inline constexpr int kSwitch = 1167;
 inline constexpr int kSwitchLabel = 1171;
 inline constexpr int kBrightnessLabel = 1172;
-inline constexpr int kAllOffLabel = 1173;
 inline constexpr int kBrightness = 1178;
 inline constexpr int kSpeed = 1179;
 inline constexpr int kUserModeList = 1198;
 inline constexpr int kAllOn = 1207;
-inline constexpr int kAllOnLabel = 1208;
-// Colour and option controls, built hidden.
+// Colour controls (the colours group) and option controls (never shown).
 inline constexpr int kMulticolour = 1175;
 inline constexpr int kTriggerGrid = 1180;
 inline constexpr int kTriggerSingle = 1183;
 inline constexpr int kColourDMulti = 1188;
 inline constexpr int kColourEMulti = 1192;
 inline constexpr int kPresetFirst = 1194;  // 1194..1197 red, yellow, green, blue
+inline constexpr int kColourA = 1152, kColourB = 1162, kColourC = 1160, kColourD = 1187, kColourE = 1191;
+// The colours group: its heading and note, the letters, pickers, toggles and presets.
+inline constexpr int kColourGroup[] = {kColourHeading, kColourNote, 1151, 1161, 1159, 1186, 1190, kColourA, kColourB,
+                                       kColourC, kColourD, kColourE, kMulticolour, kColourDMulti, kColourEMulti,
+                                       kPresetFirst, kPresetFirst + 1, kPresetFirst + 2, kPresetFirst + 3};
+constexpr bool InColourGroup(int id) {
+  for (int c : kColourGroup)
+    if (c == id) return true;
+  return false;
+}
 }  // namespace light_ids
+
+// The number picture a slider's thumb shows at a position.
+QString SliderThumbPicture(int sliderId, int position);
+
+// A drag of a slider writes at most this often; its last position when it ends.
+inline constexpr int kSliderWriteGapMs = 100;
 
 class LightingPanel : public QObject {
   Q_OBJECT
@@ -120,7 +137,8 @@ class LightingPanel : public QObject {
   };
 
   void Build();
-  void BuildHiddenControls();
+  void BuildColourControls();
+  CPngButton* AddTextButton(int id, const char* layoutKey, const char* textKey);
   ColorStatic* AddLabel(const Label& label);
   PanelPicture* AddPicture(int id, const char* layoutKey, const QString& picture);
   CSkinColorBtn* AddColourButton(int id, const char* layoutKey, std::function<int(LightColour)> write);
@@ -144,7 +162,13 @@ class LightingPanel : public QObject {
   void ShowReportRate();
   void ShowDirection(int effect);
   void ShowTools();
-  void ShowHiddenControls();
+  void ShowColourControls();
+  void ShowSwitchTip();
+  // Slider moves: written at once, or while the mouse drags at most every
+  // kSliderWriteGapMs, the last position always written when the drag ends.
+  void ConnectSlider(CBitmapSlider* slider, int id);
+  void SliderMoved(int id, int position);
+  void WriteSlider(int id);
   void ApplyVisibility(int effect);
   void PaintKeysIfPerKey();
   int SelectedEffect() const;
@@ -156,7 +180,15 @@ class LightingPanel : public QObject {
   std::map<int, QWidget*> controls_;
   std::map<QString, QPixmap> pictures_;
   std::map<int, const char*> textKeys_;
-  std::vector<int> optionControls_;  // the colour and option controls
+  std::vector<int> optionControls_;  // controls of record fields no effect shows
+  std::map<int, const char*> tipKeys_;  // tooltips, section LIGHT
+  struct SliderWrite {
+    QTimer due;             // the next write a drag may make
+    bool pending = false;   // a position waits for it
+    int position = 0;       // the last position posted
+    QElapsedTimer last;     // since the last write
+  };
+  std::map<int, SliderWrite> sliderWrites_;
   QTimer refreshTimer_;  // timer 1051
   bool shownOpen_ = false;  // the controls and keys show an open panel
   bool filling_ = false;  // the program fills or selects a list: not the user's choice

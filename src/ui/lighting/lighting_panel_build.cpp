@@ -3,13 +3,17 @@
 #include <QComboBox>
 
 #include "core/lang/language.h"
+#include "core/lang/safe_format.h"
+#include "core/lighting/effect_table.h"
 #include "core/lighting/light_ops.h"
 #include "ui/common/control_ids.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/lighting/panel_picture.h"
 #include "widgets/base_dialog.h"
 #include "widgets/bitmap_slider.h"
+#include "widgets/caption_style.h"
 #include "widgets/color_static.h"
+#include "widgets/png_button.h"
 #include "widgets/skin_color_btn.h"
 #include "widgets/skin_layout.h"
 #include "widgets/skin_picture.h"
@@ -22,6 +26,13 @@ namespace ids = light_ids;
 namespace {
 
 const QColor kLabelColour(0xc9, 0xce, 0xd6);
+constexpr int kTextButtonPoints = 10;  // as the window's other text buttons
+
+QFont HeadingFont() {
+  QFont f;
+  f.setBold(true);
+  return f;
+}
 
 LightColour ToLightColour(const QColor& c) {
   return static_cast<LightColour>(c.red()) | static_cast<LightColour>(c.green()) << 8 |
@@ -67,10 +78,28 @@ CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey,
     const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
     const DeviceTransaction transaction(*host_.link);
     const int rc = write(ToLightColour(colour));
-    FrameAllKeys(host_.keyButtons, colour);
-    ShowHiddenControls();
+    // The per-key effect frames its lit keys in the user colour; the other
+    // effects show the colour just chosen on every key.
+    if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeysIfPerKey();
+    else FrameAllKeys(host_.keyButtons, colour);
+    ShowColourControls();
     AfterWrite(rc);
   });
+  return b;
+}
+
+// A command button in the window's text-button look, captioned from section LIGHT.
+CPngButton* LightingPanel::AddTextButton(int id, const char* layoutKey, const char* textKey) {
+  auto* b = new CPngButton(host_.window);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->SetTextStyle(DialogCaptionStyle(kTextButtonPoints));
+  CBaseDialog& w = *host_.window;
+  const ImageSheet* over = w.Sheet("main_over.jpg");
+  LayoutImageButton(*b, w.SkinIniPath().toStdString(), kLayoutSection, layoutKey, w.Sheet("main_normal.jpg"), over,
+                    w.Sheet("main_down.jpg"), w.Sheet("main_disable.jpg"), over);
+  SetControlId(b, id);
+  controls_[id] = b;
+  textKeys_[id] = textKey;
   return b;
 }
 
@@ -79,8 +108,7 @@ void LightingPanel::Build() {
   const Label labels[] = {
       {ids::kSwitchLabel, "CONTROL_DengStatic", "Deng"},     {ids::kBrightnessLabel, "CONTROL_LightStatic", "Light"},
       {ids::kSpeedLabel, "CONTROL_SpeedStatic", "Speed"},    {ids::kDirectionLabel, "CONTROL_BLFXStatic", "FX"},
-      {ids::kToolLabel, "CONTROL_USERgjStatic", "Tool"},     {ids::kAllOnLabel, "CONTROL_LEDsjsStatic", "LEDOFF"},
-      {ids::kAllOffLabel, "CONTROL_HXsjsStatic", "DC"},
+      {ids::kToolLabel, "CONTROL_USERgjStatic", "Tool"},
   };
   for (const Label& l : labels) AddLabel(l);
 
@@ -101,7 +129,7 @@ void LightingPanel::Build() {
     auto* s = new CBitmapSlider(host_.window);
     s->SetChannel(Pixmap("slider_channel.png"));
     s->SetRange(0, kMaxLevel);
-    s->SetTarget(this, id);
+    ConnectSlider(s, id);
     SetControlId(s, id);
     LayoutControl(*s, ini, kLayoutSection, key);
     controls_[id] = s;
@@ -123,29 +151,32 @@ void LightingPanel::Build() {
   connect(modes, &QComboBox::currentIndexChanged, this, &LightingPanel::UserModeChosen);
   controls_[ids::kUserModeList] = modes;
 
-  connect(AddPicture(ids::kAllOn, "CONTROL_LEDsjsStaPic", "sjsup.bmp"), &PanelPicture::Clicked, this,
+  connect(AddTextButton(ids::kAllOn, "CONTROL_LEDsjsStaPic", "LEDOFF"), &QAbstractButton::clicked, this,
           [this] { AllKeys(true); });
-  connect(AddPicture(ids::kAllOff, "CONTROL_HXsjsStaPic", "sjsup.bmp"), &PanelPicture::Clicked, this,
+  connect(AddTextButton(ids::kAllOff, "CONTROL_HXsjsStaPic", "DC"), &QAbstractButton::clicked, this,
           [this] { AllKeys(false); });
 
-  BuildHiddenControls();
+  BuildColourControls();
 }
 
-// Controls for the record's remaining fields. Nothing in this version shows them,
-// but each is wired to its operation.
-void LightingPanel::BuildHiddenControls() {
+// The colours group (colours A to E, their multicolour toggles, the preset
+// colours), and controls for the record's other fields, which no effect shows;
+// each is wired to its operation.
+void LightingPanel::BuildColourControls() {
   std::vector<int> before;
   for (const auto& [id, control] : controls_) before.push_back(id);
   const Label labels[] = {
-      {1151, "CONTROL_FYYSStatic", "Color"}, {1154, "CONTROL_HXysStatic", "Color"},
-      {1157, "CONTROL_JTysStatic", ""},      {1159, "CONTROL_USERysStatic", "Color"},
-      {1161, "CONTROL_USERjsStatic", "JColor"}, {1176, "CONTROL_FYSJSStatic", "DC"},
-      {1181, "CONTROL_FYdjcfStatic", ""},    {1182, "CONTROL_FYggcfStatc", ""},
-      {1184, "CONTROL_FYCFStatic", ""},      {1186, "CONTROL_TSysStatic", ""},
-      {1189, "CONTROL_TSsjsStatic", ""},     {1190, "CONTROL_CDysStatic", ""},
+      {ids::kColourHeading, "CONTROL_ColourHeading", "Colours"}, {ids::kColourNote, "CONTROL_ColourNote", "ColourNote"},
+      {1151, "CONTROL_FYYSStatic", "ColourA"},   {1161, "CONTROL_USERjsStatic", "ColourB"},
+      {1159, "CONTROL_USERysStatic", "ColourC"}, {1186, "CONTROL_TSysStatic", "ColourD"},
+      {1190, "CONTROL_CDysStatic", "ColourE"},   {1154, "CONTROL_HXysStatic", ""},
+      {1157, "CONTROL_JTysStatic", ""},          {1176, "CONTROL_FYSJSStatic", ""},
+      {1181, "CONTROL_FYdjcfStatic", ""},        {1182, "CONTROL_FYggcfStatc", ""},
+      {1184, "CONTROL_FYCFStatic", ""},          {1189, "CONTROL_TSsjsStatic", ""},
       {1193, "CONTROL_CDsjsStatic", ""},
   };
   for (const Label& l : labels) AddLabel(l);
+  Get<ColorStatic>(ids::kColourHeading)->setFont(HeadingFont());
 
   LightState& s = *host_.state;
   DeviceLink& link = *host_.link;
@@ -162,6 +193,7 @@ void LightingPanel::BuildHiddenControls() {
                                 std::pair{ids::kColourEMulti, "CONTROL_CDsjsStaPic"}}) {
     const int which = id;
     connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, which] { MulticolourClicked(which); });
+    tipKeys_[id] = "Multicolour";
   }
   for (const auto& [id, key, trigger] : {std::tuple{ids::kTriggerSingle, "CONTROL_FYdjcfStaPic", 0},
                                          std::tuple{ids::kTriggerGrid, "CONTROL_FYggcfStaPic", 1}}) {
@@ -169,27 +201,42 @@ void LightingPanel::BuildHiddenControls() {
     connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, value] {
       const DeviceTransaction transaction(*host_.link);
       AfterWrite(LightSetTrigger(*host_.state, *host_.link, value));
-      ShowHiddenControls();
+      ShowColourControls();
     });
   }
   const char* presets[] = {"CONTROL_HONGPIC", "CONTROL_HUANGPIC", "CONTROL_LVPIC", "CONTROL_LANPIC"};
   const char* presetPictures[] = {"hong", "huang", "lv", "lan"};
+  const char* presetTips[] = {"PresetRed", "PresetYellow", "PresetGreen", "PresetBlue"};
   for (int i = 0; i < kPresetColours; ++i) {
+    tipKeys_[ids::kPresetFirst + i] = presetTips[i];
     connect(AddPicture(ids::kPresetFirst + i, presets[i], QString(presetPictures[i]) + ".bmp"), &PanelPicture::Clicked,
             this, [this, i] {
               const DeviceTransaction transaction(*host_.link);
               AfterWrite(LightSetPresetColour(*host_.state, *host_.link, i));
-              ShowHiddenControls();
+              ShowColourControls();
             });
   }
   for (const auto& [id, control] : controls_)
-    if (std::find(before.begin(), before.end(), id) == before.end()) optionControls_.push_back(id);
+    if (std::find(before.begin(), before.end(), id) == before.end() && !ids::InColourGroup(id)) optionControls_.push_back(id);
 }
 
 void LightingPanel::ReloadTexts(int languageIndex) {
   language_ = languageIndex;
-  for (const auto& [id, key] : textKeys_)
-    static_cast<ColorStatic*>(controls_.at(id))->setText(QString::fromStdString(LoadLightText(key, language_)));
+  auto text = [this](const char* key) { return QString::fromStdString(LoadLightText(key, language_)); };
+  for (const auto& [id, key] : textKeys_) {
+    if (auto* button = qobject_cast<CPngButton*>(controls_.at(id))) button->SetCaption(text(key));
+    else static_cast<ColorStatic*>(controls_.at(id))->setText(text(key));
+  }
+  for (const auto& [id, key] : tipKeys_) controls_.at(id)->setToolTip(text(key));
+  const std::pair<int, const char*> colours[] = {{ids::kColourA, "A"}, {ids::kColourB, "B"}, {ids::kColourC, "C"},
+                                                 {ids::kColourD, "D"}, {ids::kColourE, "E"}};
+  for (const auto& [id, letter] : colours) {
+    auto* b = Get<CSkinColorBtn>(id);
+    b->setToolTip(QString::fromStdString(FormatWithString(LoadLightText("ColourPick", language_), letter)));
+    b->SetAutomaticText(text("ColourAuto"));
+    b->SetOtherButtonText(text("ColourOther"));
+  }
+  ShowSwitchTip();
   // The list entries are language texts too.
   const bool wasFilling = std::exchange(filling_, true);
   auto* modes = Get<QComboBox>(ids::kUserModeList);

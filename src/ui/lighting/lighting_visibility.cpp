@@ -14,6 +14,7 @@ PanelGroups PanelVisibility(int effect, bool panelOpen) {
   g.speed = info->speed;
   g.direction = info->direction != DirectionKind::None;
   g.perKeyTools = info->perKeyTools;
+  g.colours = true;
   return g;
 }
 

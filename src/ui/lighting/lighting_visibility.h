@@ -12,7 +12,9 @@ struct PanelGroups {
   bool speed = false;        // 1166, 1179
   bool direction = false;    // 1148, 1149, 1150
   bool perKeyTools = false;  // 1163-1165, 1198, 1207, 1208, 1156, 1173
-  bool colourOptions = false;  // the colour pickers and option pictures: no effect shows them
+  // The colours group: the effect table does not say which colour an effect
+  // uses, so every effect the application knows shows all of them.
+  bool colours = false;
   bool operator==(const PanelGroups&) const = default;
 };
 

@@ -66,7 +66,8 @@ void MainWindow::Command(int id) {
     case kIdProfiles:
       if (profileManager_) profileManager_->Open();
       return;
-    case kIdMacro: OpenKeyEditor(kMacroKeySlot, kIdG9, true); return;
+    // The Macro button, not G9, stays lit while its window edits the macros.
+    case kIdMacro: OpenKeyEditor(kMacroKeySlot, kIdMacro, true); return;
     case kIdHelp: OpenHelp(language); return;
     case kIdMinimize: showMinimized(); return;
     case kIdClose:

@@ -86,6 +86,11 @@ void TrayIcon::SetState(int mode, int icon) {
   if (show != 0 && icon_) icon_->setIcon(IconFor(show));
 }
 
+void TrayIcon::ShowNotice(const QString& text) {
+  lastNotice_ = text;
+  if (icon_) icon_->showMessage(QString(), text, QSystemTrayIcon::NoIcon);
+}
+
 void TrayIcon::SetTooltip(const QString& text) {
   const QString cut = TrayTooltip(text);
   if (cut == tooltip_) return;

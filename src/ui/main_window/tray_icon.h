@@ -40,6 +40,10 @@ class TrayIcon : public QObject {
   int ShownIcon() const { return state_.Shown(); }
   void SetTooltip(const QString& text);
   QString Tooltip() const { return tooltip_; }
+  // A passing message beside the icon; nothing without one. The last one shown is
+  // kept for tests.
+  void ShowNotice(const QString& text);
+  QString LastNotice() const { return lastNotice_; }
   // The menu as it will show: texts looked up, the open item bold.
   QMenu* Menu() { return &menu_; }
   void FillMenuTexts();
@@ -53,6 +57,7 @@ class TrayIcon : public QObject {
   CommandHandler onCommand_;
   TrayState state_;
   QString tooltip_;
+  QString lastNotice_;
   QMenu menu_;
   std::unique_ptr<QSystemTrayIcon> icon_;
 };

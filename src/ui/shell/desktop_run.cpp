@@ -6,18 +6,23 @@
 #include <cstring>
 #include <iostream>
 
+#include "core/app/app_profile_rules.h"
 #include "core/app/app_session.h"
 #include "core/app/app_state.h"
 #include "core/device/consumer_listener.h"
 #include "core/device/presence_watch.h"
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
+#include "ui/shell/app_profile_follow.h"
+#include "ui/shell/app_profile_tray.h"
 #include "ui/shell/core_events_bridge.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/help.h"
 #include "ui/shell/instance_server.h"
 #include "ui/key_editor/key_editor_window.h"
+#include "ui/main_window/main_controls.h"
 #include "ui/main_window/main_window.h"
+#include "ui/main_window/tray_icon.h"
 #include "ui/dialogs/profile_dialog.h"
 #include "ui/shell/session_away.h"
 #include "ui/shell/session_watch.h"
@@ -80,6 +85,27 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
 
   window.Initialise();
   session.CreateRuntimeObjects();
+
+  AppProfileFollow::Hooks followHooks;
+  followHooks.blockers = [&window, &profiles, &link] {
+    SwitchBlockers b;
+    b.editorOpen = window.KeyEditorOpen();
+    b.profileManagerOpen = profiles.IsOpen();
+    b.unappliedEdits = window.HasPendingChanges();  // the main window's or the profile manager's
+    b.keyboardAway = !link.Connected();
+    return b;
+  };
+  followHooks.activeProfile = [&link] { return link.Connected() ? GetActiveProfile(link) : -1; };
+  // The main window's profile buttons make the switch, as a click would.
+  followHooks.select = [&window](int profile) { window.Command(kProfileButtons[profile]); };
+  followHooks.switched = [&window](const SwitchDecision& d) {
+    if (ReadAppProfileSettings().trayNotice) window.Tray().ShowNotice(AppProfileNotice(d, GetLanguageIndex()));
+  };
+  followHooks.waiting = [&window](const SwitchDecision& d) {
+    window.Tray().SetTooltip(AppProfileTooltip(d, GetLanguageIndex()));
+  };
+  AppProfileFollow follow(std::move(followHooks));
+  AddAppProfileMenuItem(window.Tray(), follow);
   SessionAway away;
   SessionWatch sessionWatch(away);
   InstanceServer server(session, window);

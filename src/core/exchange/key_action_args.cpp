@@ -1,15 +1,15 @@
-#include "cli/key_action_args.h"
+#include "core/exchange/key_action_args.h"
 
 #include <array>
 #include <charconv>
 
-#include "cli/key_args.h"
+#include "core/exchange/key_args.h"
 #include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_table.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::optional<KeyAssignmentEdit> ParseKeyAction(std::string_view text, std::stri
   return std::nullopt;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

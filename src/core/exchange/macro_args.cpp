@@ -1,14 +1,14 @@
-#include "cli/macro_args.h"
+#include "core/exchange/macro_args.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "cli/key_args.h"
+#include "core/exchange/key_args.h"
 #include "core/keys/key_table.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 
@@ -100,4 +100,4 @@ std::string FormatMacroAction(const MacroAction& action) {
          std::to_string(action.delay);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

@@ -1,15 +1,15 @@
-#include "cli/key_args.h"
+#include "core/exchange/key_args.h"
 
 #include <array>
 #include <charconv>
 #include <vector>
 
-#include "cli/suggest.h"
+#include "core/common/suggest.h"
 
 #include "core/keys/key_lists.h"
 #include "core/keys/key_table.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::optional<KeyCode> ParseKeyCodeArgument(std::string_view text, std::string& 
   return key->code;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

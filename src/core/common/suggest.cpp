@@ -1,8 +1,8 @@
-#include "cli/suggest.h"
+#include "core/common/suggest.h"
 
 #include <algorithm>
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -50,4 +50,4 @@ std::string ClosestWord(std::string_view word, const std::vector<std::string>& c
   return best;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

@@ -1,6 +1,7 @@
 #pragma once
-// Key arguments of tarvolinctl commands: a key-table English name as `keys`
-// prints it (any letter case), a key code written 0x..., or G1..G9.
+// Keys named in text, on the command line and in JSON profile files: a key-table
+// English name as `tarvolinctl keys` prints it (any letter case), a key code
+// written 0x..., or G1..G9.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,7 +9,7 @@
 
 #include "core/keys/key_code.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 struct KeyArgument {
   KeyCode code = kNoKey;  // the key; kNoKey for a G key
@@ -24,4 +25,4 @@ std::optional<KeyArgument> ParseKeyArgument(std::string_view text, std::string& 
 // The same without G keys, for places that need a key code (a single-key target).
 std::optional<KeyCode> ParseKeyCodeArgument(std::string_view text, std::string& error);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 // Edit distance between a and b (a swap of neighbours counts one), letter case
 // ignored.
@@ -15,4 +15,4 @@ std::size_t EditDistance(std::string_view a, std::string_view b);
 // otherwise. The first of equally close candidates wins.
 std::string ClosestWord(std::string_view word, const std::vector<std::string>& candidates);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

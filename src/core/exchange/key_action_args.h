@@ -1,5 +1,6 @@
 #pragma once
-// The ACTION argument of 'tarvolinctl key set': what a key does.
+// What a key does, in words: the ACTION of 'tarvolinctl key set' and the value
+// of a key in a JSON profile file.
 //
 //   default | disabled | key:KEY | mouse:left|right|middle|wheel-up|wheel-down |
 //   media:NAME-or-INDEX | function:1..11 | macro:ID
@@ -10,7 +11,7 @@
 #include "core/document/document_keys.h"
 #include "core/keys/key_assignment.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 inline constexpr const char* kKeyActionHelp =
     "default, disabled, key:KEY, mouse:left|right|middle|wheel-up|wheel-down, "
@@ -20,4 +21,4 @@ inline constexpr const char* kKeyActionHelp =
 // macro). nullopt with a message in `error` when the text is no action.
 std::optional<KeyAssignmentEdit> ParseKeyAction(std::string_view text, std::string& error);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

@@ -1,0 +1,170 @@
+#pragma once
+// The keyboard session: the one way from a front end (the windows) to the
+// keyboard and the configuration documents.
+//
+// Design. The session owns the device link, the presence watch, the mirror of
+// the lighting, and the documents: `base`, what the keyboard held when last read
+// or written, and the pending edits on top of it (per key entry, per macro; see
+// pending_edits.h); the view the windows show is base + edits. The process-wide
+// working document and applied snapshot, under their locks, are used only on the
+// session's one worker thread, as the stage that Apply and import save and
+// upload from. Every request that needs the keyboard or a file is a job: jobs
+// queue and run one at a time, in order, on the worker; the caller's thread never
+// waits for the keyboard. Each job ends in exactly one SessionResult, handed to
+// the result handler on the worker thread (a window marshals it to its own
+// thread). A job takes the keyboard lock before it writes anything, so a job
+// that is still queued or still waiting for another program to release the
+// keyboard can be cancelled with nothing written. Edits are cheap and taken at
+// once on the caller's thread under a short lock of the session's own.
+//
+// When the keyboard comes (back), its contents are read and the pending edits
+// replayed on top: a change another program made meanwhile to anything the user
+// did not edit survives, and the edits stay pending until Apply writes them.
+// Reload discards them on purpose. The pending edits can be kept in a draft
+// beside the profile file and loaded back at the next start.
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app/edit_draft.h"
+#include "core/app/pending_edits.h"
+#include "core/app/session_light.h"
+#include "core/app/session_result.h"
+#include "core/common/core_events.h"
+#include "core/device/hid/transport.h"
+#include "core/document/document_keys.h"
+#include "core/lighting/light_state.h"
+
+namespace tarvolin {
+
+class DeviceLink;
+class PresenceWatch;
+
+class KeyboardSession {
+ public:
+  using ResultHandler = std::function<void(const SessionResult&)>;
+
+  // `backend` finds the keyboard. `events` hears what the core tells a front end
+  // outside any request (device gone, tray icon, show main), on the thread that
+  // found it out; messages of a job's own become words of its result instead,
+  // and ProfileChanged is not passed on: the kKeyboardBack result stands for it.
+  // `onResult` gets every result, on the worker thread.
+  KeyboardSession(std::unique_ptr<HidBackend> backend, CoreEvents& events, ResultHandler onResult);
+  // Cancels a wait for the keyboard, lets a running job end, drops the queue
+  // (its jobs give no result) and stops the watch.
+  ~KeyboardSession();
+  KeyboardSession(const KeyboardSession&) = delete;
+  KeyboardSession& operator=(const KeyboardSession&) = delete;
+
+  // The presence watch: each time the keyboard comes, a kKeyboardBack job (with
+  // request 0) reads it and replays the pending edits.
+  void StartWatching();
+  void StopWatching();
+
+  // Requests; each returns its id, which its result carries.
+  SessionRequestId Connect();  // one connection pass, for tools and tests
+  SessionRequestId Apply();    // the pending edits into the keyboard (active profile) and the profile file
+  SessionRequestId Reload();   // the keyboard's contents; pending edits discarded
+  SessionRequestId Import(const std::string& path);  // all three profiles; replaces everything
+  SessionRequestId Export(const std::string& path);  // the view, as a configuration file
+  SessionRequestId Backup(const std::string& path);  // what the keyboard holds, as a configuration file
+  SessionRequestId SelectProfile(int profile);
+  SessionRequestId ReadLighting();
+  SessionRequestId EditLighting(const LightEdit& edit);
+  SessionRequestId SetReportRate(int rate);
+  SessionRequestId EnterBoot();
+  SessionRequestId SaveDraft();
+  SessionRequestId LoadDraft();
+  SessionRequestId DiscardDraft();
+
+  // Cancels a request that is still queued, or still waiting for the keyboard
+  // lock; its result is then kCancelled. A job already past that goes on. False
+  // when the request is unknown or already done.
+  bool Cancel(SessionRequestId id);
+  // The request running now, 0 for none.
+  SessionRequestId Running() const;
+
+  // Edits, taken at once. SetKey stores like the key editor (StoreKeyAssignment):
+  // 1, or 0 with nothing changed. SetMacros replaces the list like the key
+  // editor (ReplaceMacroList): the entries turned to type 0, or -1 when refused.
+  int SetKey(int table, int index, const KeyAssignmentEdit& edit);
+  int SetMacros(std::vector<MacroRecord> list);
+
+  // The view: what the keyboard holds with the pending edits on top.
+  KeyAssignment Key(int table, int index) const;
+  TextSlot KeyText(int table, int index) const;
+  std::vector<MacroRecord> Macros() const;
+  bool HasPendingEdits() const;
+  PendingEdits Pending() const;
+  LightState Lighting() const;
+  bool Connected() const;
+  int ActiveProfile() const;  // -1 while unknown
+  // A draft from an earlier run beside the profile file.
+  DraftState FindDraft(DraftSummary* summary = nullptr) const;
+
+ private:
+  struct Job {
+    SessionRequestId id = 0;
+    SessionJob kind = SessionJob::kConnect;
+    std::function<void(SessionResult&)> run;
+    bool cancelled = false;
+  };
+  class Events;
+
+  SessionRequestId Enqueue(SessionJob kind, std::function<void(SessionResult&)> run, bool internal = false);
+  void WorkerLoop();
+  void RunJob(Job& job);
+
+  // Job bodies (session_jobs.cpp, session_light.cpp).
+  void DoConnect(SessionResult& r);
+  void DoReadKeyboard(SessionResult& r, bool keepEdits);
+  void DoApply(SessionResult& r);
+  void DoImport(SessionResult& r, const std::string& path);
+  void DoExport(SessionResult& r, const std::string& path);
+  void DoBackup(SessionResult& r, const std::string& path);
+  void DoSelectProfile(SessionResult& r, int profile);
+  void DoReadLighting(SessionResult& r);
+  void DoLightOp(SessionResult& r, const std::function<int(LightState&, DeviceLink&)>& op);
+  void DoEnterBoot(SessionResult& r);
+  void DoSaveDraft(SessionResult& r);
+  void DoLoadDraft(SessionResult& r);
+  void DoDiscardDraft(SessionResult& r);
+
+  // Result helpers: the job's sentence of success, or of failure and why.
+  void Done(SessionResult& r, const std::string& arg = {});
+  void Fail(SessionResult& r, SessionCode code, const std::string& file = {}, const std::string& arg = {});
+  void FailDevice(SessionResult& r, int deviceResult);
+  // Inside a DeviceTransaction: one exchange that takes the keyboard lock before
+  // anything is written (the only wait that Cancel ends). DEV_OK or its failure.
+  int Claim();
+  // The core's events as the session sees them (Events is private to its file).
+  CoreEvents& CoreSide();
+
+  std::unique_ptr<DeviceLink> link_;
+  std::unique_ptr<Events> events_;
+  std::unique_ptr<PresenceWatch> watch_;
+  ResultHandler onResult_;
+
+  // The documents and the lighting mirror; held only for copies and short edits.
+  mutable std::mutex stateMutex_;
+  Document base_;
+  Document view_;
+  PendingEdits pending_;
+  LightState light_;
+
+  // The queue.
+  mutable std::mutex queueMutex_;
+  std::condition_variable queueChanged_;
+  std::deque<Job> queue_;
+  SessionRequestId nextId_ = 1;
+  SessionRequestId running_ = 0;
+  bool stopping_ = false;
+  std::thread worker_;
+};
+
+}  // namespace tarvolin

@@ -1,0 +1,258 @@
+// The jobs of the keyboard session, each run on its worker thread. Every job that
+// writes to the keyboard runs as one transaction and claims the keyboard lock
+// first, so a cancel or another program's hold leaves everything as it was.
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "core/app/keyboard_session.h"
+#include "core/device/connection.h"
+#include "core/device/device_link.h"
+#include "core/document/apply.h"
+#include "core/document/document_file.h"
+#include "core/document/document_state.h"
+#include "core/document/profile_path.h"
+#include "core/document/profile_store.h"
+#include "core/lighting/light_ops.h"
+
+namespace tarvolin {
+
+namespace {
+
+// Collects what the import check tells, so its words go into the result.
+class CheckEvents : public CoreEvents {
+ public:
+  void MessageBox(std::string_view key, const std::string&) override { keys.emplace_back(key); }
+  std::vector<std::string> keys;
+};
+
+constexpr const char* kFormatErrorKey = "PROFILE_FORMAT_ERROR";
+constexpr const char* kApplyNotKeptKey = "SESSION_APPLY_NOT_KEPT";
+
+bool FolderWritable(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  std::error_code ec;
+  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+void KeyboardSession::Done(SessionResult& r, const std::string& arg) {
+  r.code = SessionCode::kOk;
+  r.words.insert(r.words.begin(), SessionWords{WordsOfJob(r.job).done, arg});
+}
+
+void KeyboardSession::Fail(SessionResult& r, SessionCode code, const std::string& file, const std::string& arg) {
+  r.code = code;
+  r.words.push_back({WordsOfJob(r.job).failed, arg});
+  r.words.push_back(WhyWords(code, code == SessionCode::kBusy ? link_->BusyHolder() : std::string(), file));
+}
+
+void KeyboardSession::FailDevice(SessionResult& r, int deviceResult) {
+  Fail(r, SessionCodeOfDevice(deviceResult, link_->BusyCancelled()));
+}
+
+int KeyboardSession::Claim() { return DevTest(*link_); }
+
+void KeyboardSession::DoConnect(SessionResult& r) {
+  std::string error;
+  if (ConnectOnce(*link_, CoreSide(), &error)) return Done(r);
+  if (!link_->BusyReason().empty()) return Fail(r, SessionCode::kBusy);
+  Fail(r, SessionCode::kNoReply);
+}
+
+void KeyboardSession::DoReadKeyboard(SessionResult& r, bool keepEdits) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  if (LoadWorkingDocumentFromKeyboard(*link_) != 1) {
+    // The keyboard answered the claim: the read failed on the way, or the profile
+    // file it goes through cannot be written.
+    if (const int rc = DevTest(*link_); rc != DEV_OK) return FailDevice(r, rc);
+    if (!FolderWritable(ProfilePath())) return Fail(r, SessionCode::kSaveFailed, ProfilePath());
+    return Fail(r, SessionCode::kRefused);
+  }
+  Document fresh;
+  {
+    std::scoped_lock lock(DocumentLock());
+    fresh = CloneDocument(WorkingDocument());
+  }
+  std::lock_guard lock(stateMutex_);
+  if (!keepEdits) pending_ = {};
+  Document view = CloneDocument(fresh);
+  if (!ReplayEdits(pending_, view)) {
+    // The keyboard's macros and the edited ones together break the limits: the
+    // edits stay pending (Apply refuses them with words) and the view shows the
+    // keyboard's contents.
+    view = CloneDocument(fresh);
+  }
+  base_ = std::move(fresh);
+  view_ = std::move(view);
+  DropHeldEdits(base_, pending_);
+  Done(r);
+}
+
+void KeyboardSession::DoApply(SessionResult& r) {
+  Document doc;
+  PendingEdits applied;
+  {
+    std::lock_guard lock(stateMutex_);
+    if (pending_.Empty()) return Done(r);
+    doc = CloneDocument(view_);
+    applied = pending_;
+  }
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  ApplyOutcome outcome;
+  {
+    std::scoped_lock lock(DocumentLock());
+    WorkingDocument() = CloneDocument(doc);
+    outcome = SaveAndUpload(*link_, CoreSide(), UploadScope::kActiveProfile);
+  }
+  if (outcome.uploaded != DEV_OK) return FailDevice(r, outcome.uploaded);
+  bool nothingLeft = false;
+  {
+    std::lock_guard lock(stateMutex_);
+    base_ = std::move(doc);
+    RemoveApplied(applied, pending_);
+    DropHeldEdits(base_, pending_);
+    nothingLeft = pending_.Empty();
+  }
+  // A draft of edits the keyboard now holds would offer them again.
+  if (nothingLeft) tarvolin::DiscardDraft(DraftPath());
+  if (outcome.saved != 1) {
+    r.code = SessionCode::kSaveFailed;
+    r.words.push_back({kApplyNotKeptKey, ""});
+    r.words.push_back(WhyWords(SessionCode::kSaveFailed, "", ProfilePath()));
+    return;
+  }
+  Done(r);
+}
+
+void KeyboardSession::DoImport(SessionResult& r, const std::string& path) {
+  CheckEvents check;
+  Document doc;
+  if (CheckDocumentFile(path, check) != 1 || ReadDocumentFile(path, doc) != 1) {
+    r.code = SessionCode::kBadFile;
+    r.words.push_back({WordsOfJob(r.job).failed, ""});
+    const bool told = std::find(check.keys.begin(), check.keys.end(), kFormatErrorKey) != check.keys.end();
+    r.words.push_back(told ? SessionWords{kFormatErrorKey, path} : WhyWords(SessionCode::kBadFile, "", path));
+    return;
+  }
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  ApplyOutcome outcome;
+  {
+    std::scoped_lock lock(DocumentLock());
+    WorkingDocument() = CloneDocument(doc);
+    outcome = SaveAndUpload(*link_, CoreSide(), UploadScope::kAllProfiles);
+  }
+  {
+    std::lock_guard lock(stateMutex_);
+    view_ = CloneDocument(doc);
+    pending_ = {};
+    if (outcome.uploaded == DEV_OK) {
+      base_ = std::move(doc);
+    } else {
+      // What did not reach the keyboard stays pending, for Apply to send.
+      RecordEdits(base_, view_, pending_);
+    }
+  }
+  if (outcome.uploaded != DEV_OK) return FailDevice(r, outcome.uploaded);
+  if (outcome.saved != 1) return Fail(r, SessionCode::kSaveFailed, ProfilePath());
+  Done(r);
+}
+
+void KeyboardSession::DoExport(SessionResult& r, const std::string& path) {
+  Document doc;
+  {
+    std::lock_guard lock(stateMutex_);
+    doc = CloneDocument(view_);
+  }
+  if (WriteDocumentFile(doc, path) != 1) return Fail(r, SessionCode::kSaveFailed, path);
+  Done(r, path);
+}
+
+void KeyboardSession::DoBackup(SessionResult& r, const std::string& path) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  if (ReadKeyboardToFile(*link_, path) == 1) return Done(r, path);
+  if (const int rc = DevTest(*link_); rc != DEV_OK) return FailDevice(r, rc);
+  Fail(r, SessionCode::kSaveFailed, path);
+}
+
+void KeyboardSession::DoSelectProfile(SessionResult& r, int profile) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  if (const int rc = SetActiveProfile(*link_, profile); rc != DEV_OK) return FailDevice(r, rc);
+  Done(r);
+}
+
+void KeyboardSession::DoReadLighting(SessionResult& r) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  LightState s = Lighting();
+  const int rc = LightReadAll(s, *link_);
+  {
+    std::lock_guard lock(stateMutex_);
+    light_ = s;  // what was read; the parts that failed keep their values
+  }
+  if (rc != DEV_OK) return FailDevice(r, rc);
+  Done(r);
+}
+
+void KeyboardSession::DoLightOp(SessionResult& r, const std::function<int(LightState&, DeviceLink&)>& op) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  LightState s = Lighting();
+  const int rc = op(s, *link_);
+  // LIGHT_REFUSED shares its value with DEV_BUSY; with the keyboard lock claimed
+  // above, it can only be the refusal.
+  if (rc == LIGHT_REFUSED) return Fail(r, SessionCode::kRefused);
+  // The mirror takes the change only when the keyboard did: it shows what the
+  // keyboard holds, and the result says what did not happen.
+  if (rc != DEV_OK) return FailDevice(r, rc);
+  {
+    std::lock_guard lock(stateMutex_);
+    light_ = s;
+  }
+  Done(r);
+}
+
+void KeyboardSession::DoEnterBoot(SessionResult& r) {
+  DeviceTransaction transaction(*link_);
+  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  if (const int rc = DevEnterBoot(*link_); rc != DEV_OK) return FailDevice(r, rc);
+  Done(r);
+}
+
+void KeyboardSession::DoSaveDraft(SessionResult& r) {
+  const PendingEdits edits = Pending();
+  const std::string path = DraftPath();
+  if (!tarvolin::SaveDraft(path, edits)) return Fail(r, SessionCode::kSaveFailed, path);
+  Done(r);
+}
+
+void KeyboardSession::DoLoadDraft(SessionResult& r) {
+  const std::string path = DraftPath();
+  const auto draft = tarvolin::LoadDraft(path);
+  if (!draft) return Fail(r, SessionCode::kBadFile, path);
+  std::lock_guard lock(stateMutex_);
+  PendingEdits merged = pending_;
+  for (const auto& [n, edit] : draft->keys) merged.keys[n] = edit;
+  for (const auto& [id, record] : draft->macros) merged.macros[id] = record;
+  Document view = CloneDocument(base_);
+  if (!ReplayEdits(merged, view)) return Fail(r, SessionCode::kBadFile, path);
+  pending_ = std::move(merged);
+  view_ = std::move(view);
+  DropHeldEdits(base_, pending_);
+  Done(r);
+}
+
+void KeyboardSession::DoDiscardDraft(SessionResult& r) {
+  const std::string path = DraftPath();
+  if (!tarvolin::DiscardDraft(path)) return Fail(r, SessionCode::kSaveFailed, path);
+  Done(r);
+}
+
+}  // namespace tarvolin

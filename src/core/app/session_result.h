@@ -1,0 +1,91 @@
+#pragma once
+// What a request to the keyboard session comes back as: which job it was, a small
+// result code, and the words for the user as language keys with their argument,
+// so that the front end shows them in the user's language when it shows them.
+// A failure's words say first what did not happen, then why.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvolin {
+
+using SessionRequestId = std::uint64_t;
+
+enum class SessionJob {
+  kConnect,       // one connection pass
+  kKeyboardBack,  // the keyboard came (back): its contents read, pending edits replayed
+  kReload,        // read from the keyboard, pending edits discarded
+  kApply,
+  kImport,
+  kExport,
+  kBackup,
+  kSelectProfile,
+  kReadLighting,
+  kEditLighting,
+  kReportRate,
+  kEnterBoot,
+  kSaveDraft,
+  kLoadDraft,
+  kDiscardDraft,
+};
+
+enum class SessionCode {
+  kOk,
+  kBusy,         // another program held the keyboard for the whole wait; nothing written
+  kCancelled,    // cancelled while queued or waiting for the keyboard; nothing written
+  kNoReply,      // no keyboard, or it did not answer
+  kRefused,      // the keyboard (or the core, on bad arguments) refused it
+  kWriteFailed,  // the keyboard did not take a report in time
+  kSaveFailed,   // a file could not be written
+  kBadFile,      // a file offered was not good; nothing changed
+};
+
+// One sentence: a key of the language file's TEXT section and, for a text with a
+// "%s", the text put in its place ("" for none).
+struct SessionWords {
+  std::string key;
+  std::string arg;
+  friend bool operator==(const SessionWords&, const SessionWords&) = default;
+};
+
+struct SessionResult {
+  SessionRequestId request = 0;  // 0 for work the session started itself (a reconnect)
+  SessionJob job = SessionJob::kConnect;
+  SessionCode code = SessionCode::kOk;
+  std::vector<SessionWords> words;
+  bool Ok() const { return code == SessionCode::kOk; }
+};
+
+// The words as shown: each sentence looked up in the language of `languageIndex`
+// and formatted safely with its argument, joined by one space (none in Chinese).
+std::string SessionText(const SessionResult& result, int languageIndex);
+
+// The code of a device or lighting result: DEV_OK, DEV_BUSY (kCancelled when the
+// wait was cancelled), DEV_NO_REPLY, DEV_WRITE_FAILED, and every refusal.
+SessionCode SessionCodeOfDevice(int deviceResult, bool waitCancelled);
+
+// The sentence that says why, for a failure code; `holder` names the program that
+// held the keyboard ("NAME (pid N)", "" when unknown), `file` the file that could
+// not be written or read.
+SessionWords WhyWords(SessionCode code, const std::string& holder, const std::string& file);
+
+// Language keys of the session's sentences.
+namespace session_text {
+inline constexpr const char* kWhyBusy = "SESSION_WHY_BUSY";
+inline constexpr const char* kWhyBusyUnnamed = "SESSION_WHY_BUSY_UNNAMED";
+inline constexpr const char* kWhyCancelled = "SESSION_WHY_CANCELLED";
+inline constexpr const char* kWhyNoReply = "SESSION_WHY_NO_REPLY";
+inline constexpr const char* kWhyRefused = "SESSION_WHY_REFUSED";
+inline constexpr const char* kWhyWriteFailed = "SESSION_WHY_WRITE_FAILED";
+inline constexpr const char* kWhySaveFailed = "SESSION_WHY_SAVE_FAILED";
+inline constexpr const char* kWhyBadFile = "SESSION_WHY_BAD_FILE";
+}  // namespace session_text
+
+// The sentences of each job: what was done, and what did not happen.
+struct JobWords {
+  const char* done;
+  const char* failed;
+};
+JobWords WordsOfJob(SessionJob job);
+
+}  // namespace tarvolin

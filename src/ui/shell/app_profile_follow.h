@@ -1,0 +1,63 @@
+#pragma once
+// Makes the keyboard's hardware profile follow the focused application while
+// tarvolin runs (in the tray or with its window open). The focus watcher's
+// descriptor sits in the event loop, so nothing is polled while nothing happens;
+// the rules are read from the settings store at each change, and the store's
+// file is watched, so a change made with tarvolinctl takes effect at once. Only
+// while a switch waits (an editor or the profile manager is open, the window
+// holds unapplied edits, the keyboard is away) is the state looked at again, a
+// few times a second, until the switch is made or dropped. Apply runs on this
+// thread, so a focus change is taken in after it ends.
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/app/profile_follow.h"
+#include "focus/focus_backend.h"
+
+namespace tarvolin::ui {
+
+class AppProfileFollow : public QObject {
+ public:
+  struct Hooks {
+    std::function<SwitchBlockers()> blockers;
+    std::function<int()> activeProfile;  // -1: unknown or no keyboard
+    std::function<void(int)> select;      // as the main window's profile buttons do
+    std::function<void(const SwitchDecision&)> switched;  // after a switch: the tray notice
+    std::function<void(const SwitchDecision&)> waiting;   // a switch waits, or (kNothing) no longer
+  };
+
+  explicit AppProfileFollow(Hooks hooks, QObject* parent = nullptr);
+  ~AppProfileFollow() override;
+
+  // Why no watcher works and what to do, or "" while one works.
+  const std::string& Problem() const { return problem_; }
+  const char* Backend() const { return watcher_ ? watcher_->Backend() : ""; }
+  // The focused application's ids as the watcher last told them.
+  std::vector<std::string> FocusedIds() const;
+  // The rules changed (tray menu, the settings file): decided again now.
+  void SettingsChanged();
+
+ private:
+  void ReadWatcher();
+  void Recheck();
+  void Act(const SwitchDecision& decision);
+  bool Ours(const focus::FocusedWindow& window) const;
+
+  Hooks hooks_;
+  std::unique_ptr<focus::FocusWatcher> watcher_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  std::string problem_;
+  ProfileFollower follower_;
+  std::uint64_t seen_ = 0;
+  QTimer recheck_;
+  QFileSystemWatcher settingsFile_;
+  bool wasWaiting_ = false;
+};
+
+}  // namespace tarvolin::ui

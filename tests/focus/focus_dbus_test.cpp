@@ -1,0 +1,154 @@
+// The receiver of the KWin script and the GNOME Shell extension, on a private
+// session bus; the calls are made as the scripts make them.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "focus/dbus_focus_watcher.h"
+#include "focus/focus_backend.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+#include "support/wait_state.h"
+
+namespace tarvolin::focus {
+namespace {
+
+// libdbus reads the session bus address once per process, so one bus serves
+// every test of this program.
+class PrivateBus : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    bus_ = new test::BackgroundChild({"/usr/bin/dbus-daemon", "--session", "--nofork", "--print-address=1"});
+    const auto address = bus_->ReadLine(10000);
+    if (address && !address->empty()) ::setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
+  }
+  static void TearDownTestSuite() {
+    delete bus_;
+    bus_ = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(std::getenv("DBUS_SESSION_BUS_ADDRESS")) << "dbus-daemon did not start"; }
+  // dbus-send as the KWin script's callDBus sends it: two strings.
+  test::ChildResult ScriptCall(const std::string& appClass, const std::string& appInstance) {
+    return test::RunProgram({"/usr/bin/dbus-send", "--session", "--print-reply", std::string("--dest=") + kFocusBusName,
+                             kFocusObjectPath, std::string(kFocusInterface) + ".WindowActivated",
+                             "string:" + appClass, "string:" + appInstance});
+  }
+  bool WaitForIds(FocusWatcher& watcher, const std::vector<std::string>& ids) {
+    return test::WaitUntil([&] {
+      WaitAndDispatch(watcher, 10);
+      return watcher.Current().ids == ids;
+    });
+  }
+  static test::BackgroundChild* bus_;
+};
+
+test::BackgroundChild* PrivateBus::bus_ = nullptr;
+
+TEST_F(PrivateBus, ReceivesTheScriptsCallsAndAnswersCurrent) {
+  std::string why;
+  auto watcher = OpenDbusFocusWatcher("KWin script", why);
+  ASSERT_TRUE(watcher) << why;
+  EXPECT_STREQ(watcher->Backend(), "KWin script");
+  test::ChildResult call;
+  std::thread caller([&] { call = ScriptCall("firefox", "Navigator"); });  // it waits for the answer
+  EXPECT_TRUE(WaitForIds(*watcher, {"firefox", "Navigator"}));
+  caller.join();
+  EXPECT_EQ(call.exit, 0) << call.err;
+
+  // Another program asks the receiver what it last heard.
+  std::optional<std::vector<std::string>> asked;
+  std::atomic<bool> answered{false};
+  std::thread asker([&] {
+    asked = AskDbusFocusOwner(why);
+    answered = true;
+  });
+  test::WaitUntil([&] {
+    WaitAndDispatch(*watcher, 10);
+    return answered.load();
+  });
+  asker.join();
+  ASSERT_TRUE(asked) << why;
+  EXPECT_EQ(*asked, (std::vector<std::string>{"firefox", "Navigator"}));
+
+  // Wayland windows: the class is the app_id and the instance often the same.
+  std::thread second([&] { ScriptCall("org.kde.dolphin", "org.kde.dolphin"); });
+  EXPECT_TRUE(WaitForIds(*watcher, {"org.kde.dolphin"}));
+  second.join();
+  std::thread none([&] { ScriptCall("", ""); });  // no active window
+  EXPECT_TRUE(WaitForIds(*watcher, {}));
+  none.join();
+}
+
+TEST_F(PrivateBus, BadCallsAreRefusedAndChangeNothing) {
+  std::string why;
+  auto watcher = OpenDbusFocusWatcher("GNOME Shell extension", why);
+  ASSERT_TRUE(watcher) << why;
+  test::ChildResult bad;
+  std::atomic<bool> answered{false};
+  std::thread caller([&] {
+    bad = test::RunProgram({"/usr/bin/dbus-send", "--session", "--print-reply", std::string("--dest=") + kFocusBusName,
+                            kFocusObjectPath, std::string(kFocusInterface) + ".WindowActivated", "int32:7"});
+    answered = true;
+  });
+  test::WaitUntil([&] {
+    WaitAndDispatch(*watcher, 10);
+    return answered.load();
+  });
+  caller.join();
+  EXPECT_NE(bad.exit, 0);
+  EXPECT_NE(bad.err.find("InvalidArgs"), std::string::npos) << bad.err;
+  EXPECT_TRUE(watcher->Current().ids.empty());
+  EXPECT_EQ(watcher->Changes(), 0u);
+}
+
+TEST_F(PrivateBus, OneReceiverAtATimeAndDesktopsChooseIt) {
+  const auto kde = OpenFocusWatcher({"wayland-0", "", "KDE"});
+  ASSERT_TRUE(kde.watcher) << kde.problem;
+  EXPECT_STREQ(kde.watcher->Backend(), "KWin script");
+  const auto gnome = OpenFocusWatcher({"wayland-0", "", "ubuntu:GNOME"});
+  EXPECT_FALSE(gnome.watcher);
+  EXPECT_NE(gnome.problem.find("already receives"), std::string::npos) << gnome.problem;
+  EXPECT_NE(gnome.problem.find("gnome-extensions enable tarvolin-focus@tarvolin"), std::string::npos);
+}
+
+TEST_F(PrivateBus, CtlCurrentAsksTheRunningReceiver) {
+  std::string why;
+  auto watcher = OpenDbusFocusWatcher("KWin script", why);
+  ASSERT_TRUE(watcher) << why;
+  std::thread report([&] { ScriptCall("steam", "steamwebhelper"); });
+  EXPECT_TRUE(WaitForIds(*watcher, {"steam", "steamwebhelper"}));
+  report.join();
+  test::ChildOptions kde;
+  kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
+  test::ChildResult r;
+  std::atomic<bool> done{false};
+  std::thread ctl([&] {
+    r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
+    done = true;
+  });
+  test::WaitUntil([&] {
+    WaitAndDispatch(*watcher, 10);
+    return done.load();
+  });
+  ctl.join();
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+            "application ids of the focused window (KWin script, as the running tarvolin heard it): steam "
+            "steamwebhelper");
+}
+
+TEST(NoBus, CtlCurrentSaysSo) {
+  test::ChildOptions gnome;
+  gnome.set = {{"WAYLAND_DISPLAY", "wayland-0"},
+               {"XDG_CURRENT_DESKTOP", "GNOME"},
+               {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus"}};
+  const auto r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, gnome);
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("cannot see the focused window: no D-Bus session bus"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("gnome-extensions enable tarvolin-focus@tarvolin"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tarvolin::focus

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "focus/focus_watcher.h"
+#include "focus/x11_focus_watcher.h"
+#include "support/temp_dir.h"
+
+namespace tarvolin::focus {
+namespace {
+
+TEST(FocusIds, DistinctIgnoringCaseInOrder) {
+  std::vector<std::string> ids;
+  for (const char* id : {"Navigator", "firefox", "", "Firefox", "firefox-esr", "navigator"}) AddId(ids, id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"Navigator", "firefox", "firefox-esr"}));
+}
+
+TEST(FocusIds, ExecutableNameFromProc) {
+  test::TempDir proc;
+  std::filesystem::create_directories(proc / "41");
+  std::filesystem::create_symlink("/opt/game/bin/game.x86_64", proc / "41" / "exe");
+  test::WriteFile(proc / "41" / "comm", "game.x86_64\n");
+  std::filesystem::create_directories(proc / "42");  // exe unreadable (another user's process)
+  test::WriteFile(proc / "42" / "comm", "steamwebhelper\n");
+  std::filesystem::create_directories(proc / "43");
+  std::filesystem::create_symlink("/usr/bin/code (deleted)", proc / "43" / "exe");
+  EXPECT_EQ(ExecutableName(41, proc.path().string()), "game.x86_64");
+  EXPECT_EQ(ExecutableName(42, proc.path().string()), "steamwebhelper");
+  EXPECT_EQ(ExecutableName(43, proc.path().string()), "code");
+  EXPECT_EQ(ExecutableName(44, proc.path().string()), "");
+  // This test program itself, through the real /proc.
+  EXPECT_EQ(ExecutableName(static_cast<int>(::getpid())), "test_focus");
+}
+
+}  // namespace
+}  // namespace tarvolin::focus
