@@ -56,6 +56,8 @@ TEST(InstanceMessages, OnlyMatchingGuardsAct) {
   for (const auto& c : cases) {
     Recorder rec;
     EXPECT_EQ(DispatchInstanceMessage(rec, c.message), c.acted) << std::hex << c.message.message;
+    // Only the exit may ask the user, so only its sender is told to hold on.
+    EXPECT_EQ(MayWaitForUser(c.message), c.exit == 1);
     EXPECT_EQ(rec.show, c.show);
     EXPECT_EQ(rec.exit, c.exit);
   }

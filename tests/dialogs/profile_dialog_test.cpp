@@ -10,6 +10,7 @@
 #include "core/app/app_settings.h"
 #include "core/device/connection.h"
 #include "core/device/device_info.h"
+#include "core/document/document_file.h"
 #include "core/lang/language.h"
 #include "dialogs/dialog_fixture.h"
 #include "support/child_process.h"
@@ -25,7 +26,8 @@ class ProfileDialogTest : public DialogTest {
  protected:
   std::unique_ptr<ProfileDialog> Open(int language = 0) {
     auto d = std::make_unique<ProfileDialog>(
-        ui::ProfileDialogContext{*link, events, host, paths, files, [language] { return language; }, {}});
+        ui::ProfileDialogContext{*link, events, host, paths, files, [language] { return language; }, {},
+                                 [this] { return host.pending; }});
     d->Initialise();
     d->show();
     return d;
@@ -238,7 +240,7 @@ TEST_F(ProfileDialogTest, AProfileTheKeyboardRefusesIsSaid) {
 
 TEST_F(ProfileDialogTest, ANeverOpenedManagerHasNothingPending) {
   Connect();
-  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}});
+  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}, {}});
   EXPECT_FALSE(d.HasPendingChanges());
   EXPECT_FALSE(Control(d, ui::kIdProfileApply)->isEnabled());
 }
@@ -247,7 +249,7 @@ TEST_F(ProfileDialogTest, TheHelpKeyOpensHelpInTheDialogsLanguage) {
   Connect();
   std::vector<int> helped;
   ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 1; },
-                                           [&](int language) { helped.push_back(language); }});
+                                           [&](int language) { helped.push_back(language); }, {}});
   d.Initialise();
   d.show();
   QTest::keyClick(&d, Qt::Key_F1);
@@ -317,6 +319,70 @@ TEST_F(ProfileDialogTest, CloseIfOpenClosesAsCancelWithoutApplying) {
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(Setting("PROFILE00"), "(none)");
   EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kForce));  // closed already: nothing to do
+}
+
+}  // namespace
+}  // namespace tarvolin
+
+namespace tarvolin {
+namespace {
+
+class ProfileDialogPendingTest : public ProfileDialogTest {};
+
+// The main window's own changes not applied yet meet OK and Apply as they meet
+// the profile buttons: the same question, Yes applies them first, No drops them.
+TEST_F(ProfileDialogPendingTest, OkAndApplyAskAboutTheMainWindowsChanges) {
+  const struct {
+    const char* name;
+    int button;
+    bool yes;
+  } cases[] = {{"OK, Yes", ui::kIdOk, true}, {"OK, No", ui::kIdOk, false}, {"Apply, Yes", ui::kIdProfileApply, true},
+               {"Apply, No", ui::kIdProfileApply, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect();
+    ASSERT_EQ(SaveDocument(ProfilePath(), true), 1);  // the profile file Apply saves into
+    AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);
+    host.pending = true;
+    events.questions.clear();
+    events.answer = c.yes;
+    const auto page = Memory().pages[0];
+    auto d = Open();
+    d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+    Click(*d, c.button);
+    EXPECT_EQ(events.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+    EXPECT_TRUE(events.messages.empty()) << events.messages.front();
+    EXPECT_EQ(Memory().pages[0] != page, c.yes);  // the edit reached profile 0
+    EXPECT_EQ(KeyboardProfile(), 1);
+    EXPECT_FALSE(host.pending);
+    d.reset();
+  }
+}
+
+TEST_F(ProfileDialogPendingTest, WithoutChangesOfTheMainWindowNothingIsAsked) {
+  Connect();
+  auto d = Open();
+  d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
+  Click(*d, ui::kIdOk);
+  EXPECT_TRUE(events.questions.empty());
+  EXPECT_EQ(KeyboardProfile(), 2);
+}
+
+TEST_F(ProfileDialogPendingTest, ChangesThatCannotBeAppliedAreKeptAndTheProfileStays) {
+  Connect();
+  AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);
+  host.pending = true;
+  events.answer = true;
+  auto d = Open();
+  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+  AddFault("status:fe@1");
+  Click(*d, ui::kIdOk);
+  EXPECT_EQ(events.messages, std::vector<std::string>{"PROFILE_DLG_APPLY_EDITS_FAILED"});
+  EXPECT_TRUE(d->IsOpen());
+  EXPECT_TRUE(host.pending);
+  EXPECT_EQ(KeyboardProfile(), 0);
+  std::scoped_lock lock(DocumentLock());
+  EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x01E))->type, kAssignSingleKey);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <thread>
 #include <vector>
 
 #include "core/platform/runtime_folder.h"
@@ -84,6 +85,38 @@ TEST(SingleInstance, MessageIsHandledBeforeTheAnswer) {
   EXPECT_EQ(received[0].message, 0x4D4Bu);
   EXPECT_EQ(received[0].guard, 0x4C4C494Bu);
   EXPECT_EQ(received[0].parameter, 7u);
+}
+
+// A message that may wait for the user (the exit asks about changes not applied)
+// is answered hold on first; its sender then waits past its answer time-out for
+// the real answer, however long the user takes. Other messages keep the time-out.
+TEST(SingleInstance, AHeldOnSenderWaitsPastItsTimeOutForTheAnswer) {
+  constexpr int kAnswerTimeoutMs = 200;
+  const struct {
+    const char* name;
+    bool mayWait;
+    SendResult expected;
+  } cases[] = {{"held on", true, SendResult::kAnswered}, {"not held on", false, SendResult::kNoAnswer}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    SingleInstance server;
+    ASSERT_EQ(server.Acquire(FolderOf(dir)), SingleInstance::Claim::kFirst);
+    auto sent = std::async(std::launch::async, [&] {
+      return SendToRunningCopy(FolderOf(dir), {0x4D4B, 0x4C4C494B, 0}, kAnswerTimeoutMs);
+    });
+    bool handled = false;
+    while (!handled) {
+      server.ServeOne(
+          [&](const InstanceMessage&) {
+            // The user reads the question for three time-outs before answering.
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * kAnswerTimeoutMs));
+            return handled = true;
+          },
+          2000, [&](const InstanceMessage&) { return c.mayWait; });
+    }
+    EXPECT_EQ(sent.get(), c.expected);
+  }
 }
 
 TEST(SingleInstance, NobodyListening) {

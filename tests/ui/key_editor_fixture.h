@@ -27,13 +27,18 @@ class RecordingEditorHost : public KeyEditorHost {
     questions.push_back(text.toStdString());
     return answer;
   }
+  CloseAnswer AskApplyDiscard(const char* key, const QString&) override {
+    closeQuestions.emplace_back(key);
+    return closeAnswer;
+  }
   void EditorClosed(int button) override { closed.push_back(button); }
 
   int table = 0;
   int changes = 0;
   int helps = 0;
   bool answer = false;
-  std::vector<std::string> messages, questions;
+  CloseAnswer closeAnswer = CloseAnswer::kCancel;
+  std::vector<std::string> messages, questions, closeQuestions;
   std::vector<int> closed;
 };
 

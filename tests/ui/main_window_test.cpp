@@ -30,21 +30,6 @@
 namespace tarvolin::ui::test {
 namespace {
 
-constexpr KeyCode kCapsLock = 0x3A;
-constexpr KeyCode kLeftCtrl = 0x1D;
-
-int CapsButton() { return *ControlOfKeyCode(kCapsLock); }
-
-// Caps Lock sends Left Ctrl in table `table` of the working document; the view follows.
-void AssignCapsToCtrl(MainWindow& window, DeviceLink& link, int table) {
-  {
-    std::scoped_lock lock(DocumentMutex());
-    *KeyAssignmentAt(WorkingDocument(), table, KeyRowOf(kCapsLock)) = {kAssignSingleKey, 0, kLeftCtrl, 0, 0};
-  }
-  window.EnableApply();
-  RefreshProfileViews(link, window, table);
-}
-
 std::uint8_t ActiveProfileOf(vkbd::VirtualKeyboard& keyboard) {
   return keyboard.Model().Snapshot().info[10];
 }
@@ -94,7 +79,9 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
   // As the program runs: the profile manager installed, never opened, nothing edited.
   FileChooser files;
   MakeWindow();
-  ProfileDialog manager({*link, *window, *window, GetAppPaths(), files, [] { return 0; }, {}}, window.get());
+  ProfileDialog manager(
+      {*link, *window, *window, GetAppPaths(), files, [] { return 0; }, {}, [this] { return window->PendingChanges(); }},
+      window.get());
   window->SetProfileManager(&manager);
   StartThreads();
   QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kWaitMs);
@@ -224,18 +211,20 @@ TEST_F(MainWindowTest, KeyClicksOpenTheEditorWithSlotAndMacroFlag) {
   EXPECT_EQ(editor.openings, expected);
 }
 
-TEST_F(MainWindowTest, DeviceGoneClosesSubDialogsHidesTheWindowAndShowsTheAbsentIcon) {
+TEST_F(MainWindowTest, DeviceGoneClosesTheAboutBoxHidesTheWindowAndShowsTheAbsentIcon) {
   Connect();
   QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   editor.open = true;
-  editor.refuse = true;  // losing the keyboard does not ask
+  editor.aways.clear();
   window->OpenAbout();
   QPointer<AboutBox> about = window->About();
   ASSERT_TRUE(about);
   keyboard->Unplug();
   QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWaitMs);
-  EXPECT_EQ(editor.closes, std::vector<CloseMode>{CloseMode::kForce});
-  EXPECT_FALSE(editor.open);
+  // The key editor is not closed (a recording in it would be lost): it is told.
+  EXPECT_TRUE(editor.closes.empty());
+  EXPECT_TRUE(editor.open);
+  EXPECT_EQ(editor.aways, std::vector<bool>{true});
   QTRY_VERIFY_WITH_TIMEOUT(!about || !about->isVisible(), kWaitMs);
   QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
 }

@@ -81,11 +81,39 @@ TEST_F(SkinMessageBoxTest, AMessageHasOneOkThatReturnAndEscapeClose) {
   }
 }
 
+TEST_F(SkinMessageBoxTest, ApplyDiscardCancelIsAnsweredByKeysAndButtons) {
+  using Choice = SkinMessageBox::Choice;
+  const struct {
+    const char* name;
+    std::vector<Qt::Key> keys;
+    std::optional<int> click;
+    Choice chosen;
+  } cases[] = {
+      {"Return takes the default Cancel", {Qt::Key_Return}, {}, Choice::kCancel},
+      {"Escape cancels", {Qt::Key_Escape}, {}, Choice::kCancel},
+      {"Tab back to Discard, then Return", {Qt::Key_Backtab, Qt::Key_Return}, {}, Choice::kDiscard},
+      {"a click on Apply", {}, kIdMessageApply, Choice::kApply},
+      {"a click on Discard", {}, kIdMessageDiscard, Choice::kDiscard},
+      {"a click on Cancel", {}, kIdCancel, Choice::kCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkinMessageBox box(Kind::kApplyDiscardCancel, QStringLiteral("Apply before you exit?"), 0);
+    Show(box);
+    EXPECT_EQ(box.focusWidget(), Button(box, kIdCancel));
+    EXPECT_EQ(Button(box, kIdOk), nullptr);
+    for (Qt::Key key : c.keys) Press(box, key);
+    if (c.click) QTest::mouseClick(Button(box, *c.click), Qt::LeftButton);
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(box.Chosen(), c.chosen);
+  }
+}
+
 TEST_F(SkinMessageBoxTest, TitleAndButtonsComeFromTheLanguageFilesAndNameThemselves) {
   const struct {
     int language;
-    QString yes, no, ok;
-  } cases[] = {{0, "Yes", "No", "OK"}, {1, "是", "否", "确定"}};
+    QString yes, no, ok, apply, discard, cancel;
+  } cases[] = {{0, "Yes", "No", "OK", "Apply", "Discard", "Cancel"}, {1, "是", "否", "确定", "应用", "放弃", "取消"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.language);
     const QString title = LangText("MAIN_CAPTION", c.language);
@@ -101,6 +129,10 @@ TEST_F(SkinMessageBoxTest, TitleAndButtonsComeFromTheLanguageFilesAndNameThemsel
     EXPECT_EQ(Button(question, kIdMessageYes)->accessibleName(), c.yes);
     SkinMessageBox message(Kind::kMessage, QStringLiteral("text"), c.language);
     EXPECT_EQ(Button(message, kIdOk)->text(), c.ok);
+    SkinMessageBox pending(Kind::kApplyDiscardCancel, QStringLiteral("text"), c.language);
+    EXPECT_EQ(Button(pending, kIdMessageApply)->text(), c.apply);
+    EXPECT_EQ(Button(pending, kIdMessageDiscard)->text(), c.discard);
+    EXPECT_EQ(Button(pending, kIdCancel)->text(), c.cancel);
   }
 }
 

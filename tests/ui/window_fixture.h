@@ -17,6 +17,9 @@
 #include "core/device/presence_watch.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"
+#include "core/document/profile_store.h"
+#include "core/keys/key_lists.h"
+#include "core/lighting/led_table.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "ui/common/control_ids.h"
@@ -31,6 +34,20 @@
 namespace tarvolin::ui::test {
 
 inline constexpr int kWaitMs = 10000;
+inline constexpr KeyCode kCapsLock = 0x3A;
+inline constexpr KeyCode kLeftCtrl = 0x1D;
+
+inline int CapsButton() { return *ControlOfKeyCode(kCapsLock); }
+
+// Caps Lock sends Left Ctrl in table `table` of the working document; the view follows.
+inline void AssignCapsToCtrl(MainWindow& window, DeviceLink& link, int table) {
+  {
+    std::scoped_lock lock(DocumentMutex());
+    *KeyAssignmentAt(WorkingDocument(), table, KeyRowOf(kCapsLock)) = {kAssignSingleKey, 0, kLeftCtrl, 0, 0};
+  }
+  window.EnableApply();
+  RefreshProfileViews(link, window, table);
+}
 
 class ScriptedPrompts : public Prompts {
  public:
@@ -39,11 +56,16 @@ class ScriptedPrompts : public Prompts {
     questions.emplace_back(key);
     return answer;
   }
+  Choice AskApplyDiscard(QWidget*, std::string_view key, const QString&) override {
+    questions.emplace_back(key);
+    return choice;
+  }
   QString ChooseOpenFile(QWidget*) override { return file; }
   QString ChooseSaveFile(QWidget*) override { return file; }
   std::vector<std::string> messages;
   std::vector<std::string> questions;
   bool answer = false;
+  Choice choice = Choice::kCancel;
   QString file;
 };
 
@@ -62,8 +84,10 @@ class FakeKeyEditor : public KeyEditorLauncher {
     open = false;
     return true;
   }
+  void KeyboardAway(bool away) override { aways.push_back(away); }
   std::vector<Opening> openings;
   std::vector<CloseMode> closes;
+  std::vector<bool> aways;
   bool open = false;
   bool refuse = false;
 };

@@ -93,7 +93,7 @@ std::vector<WindowKeys> Vocabulary() {
   WindowKeys update{"UpdateDlg.ini",
                     Keys({"CONTROL_CUPButton", "CONTROL_UPButton", "CONTROL_OPENButton", "CONTROL_BACKUPButton"}),
                     Keys({"CONTROL_UPStatic", "CONTROL_UPCombox"})};
-  WindowKeys message{"Message.ini", Keys({"CONTROL_YES", "CONTROL_NO"}), Keys({"MESSAGE_TITLE", "MESSAGE_TEXT"})};
+  WindowKeys message{"Message.ini", Keys({"CONTROL_APPLY", "CONTROL_YES", "CONTROL_NO"}), Keys({"MESSAGE_TITLE", "MESSAGE_TEXT"})};
   return {main, composite, profile, update, message};
 }
 

@@ -355,8 +355,9 @@ SkinWindow UpdateWindow() {
 
 // ---- Message box -------------------------------------------------------------
 
-// The questions and messages of every window: a title, the text, and OK alone or
-// Yes and No (OK stands where No does).
+// The questions and messages of every window: a title, the text, and OK alone,
+// Yes and No (OK stands where No does), or Apply, Discard and Cancel (Apply left
+// of Yes, Discard where Yes is, Cancel where No is).
 SkinWindow MessageWindow() {
   SkinWindow w;
   w.ini = "Message.ini";
@@ -369,6 +370,7 @@ SkinWindow MessageWindow() {
   auto& it = w.items;
   it.push_back(Label("MESSAGE_TITLE", QRect(46, 10, 394, 26), "TEXT:MAIN_CAPTION"));
   it.push_back(Label("MESSAGE_TEXT", QRect(24, 58, 412, 110), "TEXT:MAIN_NO_DEVICE_PROMPT"));
+  it.push_back(Button("CONTROL_APPLY", QRect(120, 182, 100, 32), Look::kTextButton, {}, "TEXT:MSGBOX_APPLY"));
   it.push_back(Button("CONTROL_YES", QRect(228, 182, 100, 32), Look::kTextButton, {}, "TEXT:MSGBOX_YES"));
   it.push_back(Button("CONTROL_NO", QRect(336, 182, 100, 32), Look::kTextButton, {}, "TEXT:MSGBOX_NO"));
   return w;

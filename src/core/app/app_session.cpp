@@ -75,7 +75,7 @@ void AppSession::CreateRuntimeObjects() {
 void AppSession::ServeOne(CoreEvents& events) {
   instance_.ServeOne(
       [&events](const InstanceMessage& m) { return DispatchInstanceMessage(events, m); },
-      kHandOverReadTimeoutMs);
+      kHandOverReadTimeoutMs, MayWaitForUser);
 }
 
 void AppSession::ReleaseInstanceAndEvents() {

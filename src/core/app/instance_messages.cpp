@@ -4,6 +4,10 @@
 
 namespace tarvolin {
 
+bool MayWaitForUser(const InstanceMessage& message) {
+  return message.message == MSG_EXIT_APP && message.guard == kExitAppGuard;
+}
+
 bool DispatchInstanceMessage(CoreEvents& events, const InstanceMessage& message) {
   if (message.message == MSG_SHOW_MAIN && message.guard == kShowMainGuard) {
     events.ShowMain();

@@ -22,6 +22,10 @@ inline constexpr InstanceMessage kShowMainMessage{MSG_SHOW_MAIN, kShowMainGuard,
 inline constexpr InstanceMessage kExitAppMessage{MSG_EXIT_APP, kExitAppGuard, 0};
 inline constexpr InstanceMessage kGKeyStateMessage{MSG_GKEY_STATE, kGKeyStateGuard, 0};
 
+// The exit may ask the user about changes not applied yet: its sender is told to
+// hold on and waits for the answer however long the question stays open.
+bool MayWaitForUser(const InstanceMessage& message);
+
 // Delivers a received message to the front end (ShowMain, ExitApp or GKeyState);
 // true when it was one of them with its guard.
 bool DispatchInstanceMessage(CoreEvents& events, const InstanceMessage& message);

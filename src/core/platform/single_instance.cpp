@@ -32,16 +32,20 @@ bool PeerIsSameUser(int fd) {
          cred.uid == ::geteuid();
 }
 
-// Reads exactly buf.size() bytes before the deadline; false on time-out, error or
-// end of stream.
-bool ReadExactly(int fd, std::span<std::uint8_t> buf, Clock::time_point deadline) {
+// Reads exactly buf.size() bytes before the deadline (none: wait as long as the
+// peer keeps the connection); false on time-out, error or end of stream.
+bool ReadExactly(int fd, std::span<std::uint8_t> buf, std::optional<Clock::time_point> deadline) {
   std::size_t got = 0;
   while (got < buf.size()) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
+    int timeoutMs = -1;
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      timeoutMs = static_cast<int>(left);
+    }
     pollfd p{fd, POLLIN, 0};
-    const int r = ::poll(&p, 1, static_cast<int>(left));
+    const int r = ::poll(&p, 1, timeoutMs);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) return false;
     const auto n = ::recv(fd, buf.data() + got, buf.size() - got, MSG_DONTWAIT);
@@ -92,7 +96,12 @@ SendResult SendToRunningCopy(const std::string& folder, const InstanceMessage& m
   if (!SendAll(fd.Get(), frame)) return SendResult::kNoAnswer;
   std::array<std::uint8_t, kInstanceAnswerSize> answer{};
   const auto deadline = Clock::now() + std::chrono::milliseconds(answerTimeoutMs);
-  return ReadExactly(fd.Get(), answer, deadline) ? SendResult::kAnswered : SendResult::kNoAnswer;
+  if (!ReadExactly(fd.Get(), answer, deadline)) return SendResult::kNoAnswer;
+  // The running copy asks its user: that takes as long as it takes.
+  if (GetU32LE(answer, 0) == kInstanceAnswerHoldOn && !ReadExactly(fd.Get(), answer, std::nullopt)) {
+    return SendResult::kNoAnswer;
+  }
+  return SendResult::kAnswered;
 }
 
 SingleInstance::Claim SingleInstance::Acquire(const std::string& folder) {
@@ -120,7 +129,8 @@ SingleInstance::Claim SingleInstance::Acquire(const std::string& folder) {
 }
 
 void SingleInstance::ServeOne(const std::function<bool(const InstanceMessage&)>& handler,
-                              int readTimeoutMs) {
+                              int readTimeoutMs,
+                              const std::function<bool(const InstanceMessage&)>& mayWait) {
   if (!listener_.Valid()) return;
   UniqueFd client(::accept4(listener_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
   if (!client.Valid() || !PeerIsSameUser(client.Get())) return;
@@ -128,9 +138,13 @@ void SingleInstance::ServeOne(const std::function<bool(const InstanceMessage&)>&
   const auto deadline = Clock::now() + std::chrono::milliseconds(readTimeoutMs);
   if (!ReadExactly(client.Get(), frame, deadline)) return;
   const auto message = DecodeInstanceMessage(frame);
-  const bool acted = message && handler(*message);
   std::array<std::uint8_t, kInstanceAnswerSize> answer{};
-  PutU32LE(answer, 0, acted ? 1u : 0u);
+  if (message && mayWait && mayWait(*message)) {
+    PutU32LE(answer, 0, kInstanceAnswerHoldOn);
+    SendAll(client.Get(), answer);
+  }
+  const bool acted = message && handler(*message);
+  PutU32LE(answer, 0, acted ? kInstanceAnswerActed : kInstanceAnswerIgnored);
   SendAll(client.Get(), answer);
 }
 

@@ -8,7 +8,11 @@
 // Wire format on the socket (all little-endian): the sender writes one 12-byte
 // message (u32 message number, u32 guard code, u32 parameter) and waits for a
 // 4-byte answer (u32: 1 acted on, 0 ignored), written after the receiver has
-// handled the message. Both ends check that the peer runs as the same user.
+// handled the message. A message whose handling may wait for the user (the exit
+// may ask about changes not applied) is first answered 2, hold on: the final
+// answer then follows with no time limit, for as long as the connection stays
+// open (a copy that dies closes it). Both ends check that the peer runs as the
+// same user.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -28,6 +32,9 @@ struct InstanceMessage {
 
 inline constexpr std::size_t kInstanceMessageSize = 12;
 inline constexpr std::size_t kInstanceAnswerSize = 4;
+inline constexpr std::uint32_t kInstanceAnswerIgnored = 0;
+inline constexpr std::uint32_t kInstanceAnswerActed = 1;
+inline constexpr std::uint32_t kInstanceAnswerHoldOn = 2;
 inline constexpr const char* kInstanceLockName = "instance.lock";
 inline constexpr const char* kInstanceSocketName = "instance.sock";
 
@@ -40,7 +47,8 @@ enum class SendResult {
   kNoAnswer,       // a running copy was reached but did not answer in time
 };
 
-// Sends one message to the copy listening in `folder` and waits for its answer.
+// Sends one message to the copy listening in `folder` and waits for its answer:
+// answerTimeoutMs for the first, and without a limit after a hold on.
 SendResult SendToRunningCopy(const std::string& folder, const InstanceMessage& message,
                              int answerTimeoutMs);
 
@@ -60,8 +68,10 @@ class SingleInstance {
   // Takes one waiting connection: reads its message (within readTimeoutMs), hands
   // it to `handler` (true: acted on) and answers. Peers of another user, short or
   // late messages are dropped without an answer. Nothing happens when no
-  // connection waits.
-  void ServeOne(const std::function<bool(const InstanceMessage&)>& handler, int readTimeoutMs);
+  // connection waits. A message for which `mayWait` holds is answered hold on
+  // before `handler` runs.
+  void ServeOne(const std::function<bool(const InstanceMessage&)>& handler, int readTimeoutMs,
+                const std::function<bool(const InstanceMessage&)>& mayWait = {});
 
   // Stops listening, removes the socket file and drops the lock. Safe to repeat.
   void Release();

@@ -5,8 +5,9 @@
 // closing always succeeds.
 namespace tarvolin::ui {
 
-// Closing a sub-dialog: at exit it may refuse (the program then keeps running,
-// hidden); when the keyboard goes away it is closed without asking.
+// Closing a sub-dialog: at exit it may ask about its work and refuse (the
+// program then keeps running); a stop signal, where nobody can answer, closes it
+// without asking.
 enum class CloseMode { kAsk, kForce };
 
 // The key-function editor (dialog 134).
@@ -21,6 +22,9 @@ class KeyEditorLauncher {
   // True when it is closed now (or was not open).
   virtual bool CloseIfOpen(CloseMode mode) = 0;
   virtual void LanguageChanged(int /*languageIndex*/) {}
+  // The keyboard went away or came back. The editor stays open through a drop
+  // (a recording goes on) and only holds back what would write.
+  virtual void KeyboardAway(bool /*away*/) {}
 };
 
 // The profile manager (dialog 131).

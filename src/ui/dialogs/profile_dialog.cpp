@@ -9,6 +9,7 @@
 
 #include "core/app/app_settings.h"
 #include "core/device/protocol.h"
+#include "core/document/apply.h"
 #include "core/document/document_file.h"
 #include "core/document/profile_menu.h"
 #include "core/document/profile_path.h"
@@ -251,6 +252,16 @@ bool ProfileDialog::Apply() {
   if (!StoreList()) {
     Say("PROFILE_DLG_SAVE_FAILED");
     return false;
+  }
+  // The reload below replaces the working document.
+  const auto editsPending = [this] { return context_.editsPending && context_.editsPending(); };
+  if (editsPending() &&
+      context_.events.AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", Language()))) {
+    ApplyToKeyboard(context_.link, context_.events, context_.host);
+    if (editsPending()) {
+      Say("PROFILE_DLG_APPLY_EDITS_FAILED");
+      return false;
+    }
   }
   const int ticked = TickedRow();
   if (ticked >= 0 && SetActiveProfile(context_.link, ticked) != DEV_OK) {

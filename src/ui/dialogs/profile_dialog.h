@@ -38,6 +38,9 @@ struct ProfileDialogContext {
   FileChooser& files;
   std::function<int()> languageIndex;    // asked before each batch of texts
   std::function<void(int)> openHelp;     // the help key; may be empty
+  // The main window's own changes not yet applied (the host's pending flag also
+  // counts this dialog's); none when empty.
+  std::function<bool()> editsPending;
 };
 
 class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
@@ -58,9 +61,11 @@ class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   // The keyboard switched to `index` while the dialog is open: tick that row only
   // and disable Apply.
   void Select(int index) override;
-  // The Apply command (1012): stores the list, switches the keyboard to the
-  // ticked row's profile and reloads. False, said to the user, when the list could
-  // not be stored or the keyboard did not switch.
+  // The Apply command (1012): stores the list, asks about the main window's
+  // changes not applied yet as the profile buttons do (Yes applies them first, No
+  // drops them), switches the keyboard to the ticked row's profile and reloads.
+  // False, said to the user, when the list could not be stored, the changes
+  // could not be applied (they are kept) or the keyboard did not switch.
   bool Apply();
 
   QTreeWidget& List() { return *list_; }

@@ -32,6 +32,12 @@ bool Prompts::AskYesNo(QWidget* owner, std::string_view /*key*/, const QString& 
   return box.Yes();
 }
 
+Prompts::Choice Prompts::AskApplyDiscard(QWidget* owner, std::string_view /*key*/, const QString& text) {
+  SkinMessageBox box(SkinMessageBox::Kind::kApplyDiscardCancel, text, GetLanguageIndex(), owner);
+  box.exec();
+  return box.Chosen();
+}
+
 QString Prompts::ChooseOpenFile(QWidget* owner) {
   return FileChooser().OpenFile(owner, kConfigFileQuestion).value_or(QString());
 }

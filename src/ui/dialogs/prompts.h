@@ -1,11 +1,14 @@
 #pragma once
 // The modal questions the windows ask: message boxes with an OK button, Yes/No
-// questions (No the default button), both in the skinned message box, and the
+// questions (No the default button), Apply/Discard/Cancel questions about
+// changes not applied yet (Cancel the default), all in the skinned message box, and the
 // open and save dialogs of configuration files. Tests install a scripted set
 // instead of the real boxes.
 #include <QString>
 
 #include <string_view>
+
+#include "ui/dialogs/skin_message_box.h"
 
 class QWidget;
 
@@ -17,6 +20,8 @@ class Prompts {
   // `key` names the language text (for tests); `text` is what is shown.
   virtual void Message(QWidget* owner, std::string_view key, const QString& text);
   virtual bool AskYesNo(QWidget* owner, std::string_view key, const QString& text);
+  using Choice = SkinMessageBox::Choice;
+  virtual Choice AskApplyDiscard(QWidget* owner, std::string_view key, const QString& text);
   // A "*.tvl" file to read or write; empty when the user cancels.
   virtual QString ChooseOpenFile(QWidget* owner);
   virtual QString ChooseSaveFile(QWidget* owner);

@@ -48,7 +48,15 @@ SkinMessageBox::SkinMessageBox(Kind kind, const QString& text, int languageIndex
   text_->setAccessibleName(text);
   LayoutControl(*text_, SkinIniPath().toStdString(), kLayoutSection, "MESSAGE_TEXT");
 
-  if (kind == Kind::kQuestion) {
+  if (kind == Kind::kApplyDiscardCancel) {
+    CPngButton* apply = AddButton(kIdMessageApply, "CONTROL_APPLY", LangText("MSGBOX_APPLY", languageIndex));
+    CPngButton* discard = AddButton(kIdMessageDiscard, "CONTROL_YES", LangText("MSGBOX_DISCARD", languageIndex));
+    cancel_ = AddButton(kIdCancel, "CONTROL_NO", LangText("MSGBOX_CANCEL", languageIndex));
+    // The result is the id of the button that answered.
+    for (CPngButton* button : {apply, discard, cancel_}) {
+      connect(button, &QAbstractButton::clicked, this, [this, button] { done(ControlIdOf(button)); });
+    }
+  } else if (kind == Kind::kQuestion) {
     yes_ = AddButton(kIdMessageYes, "CONTROL_YES", LangText("MSGBOX_YES", languageIndex));
     no_ = AddButton(kIdMessageNo, "CONTROL_NO", LangText("MSGBOX_NO", languageIndex));
     connect(yes_, &QAbstractButton::clicked, this, &QDialog::accept);
@@ -68,6 +76,14 @@ CPngButton* SkinMessageBox::AddButton(int id, std::string_view layoutKey, const 
   return button;
 }
 
+SkinMessageBox::Choice SkinMessageBox::Chosen() const {
+  switch (result()) {
+    case kIdMessageApply: return Choice::kApply;
+    case kIdMessageDiscard: return Choice::kDiscard;
+    default: return Choice::kCancel;
+  }
+}
+
 void SkinMessageBox::showEvent(QShowEvent* event) {
   CBaseDialog::showEvent(event);
   DefaultButton()->setFocus(Qt::OtherFocusReason);
@@ -83,8 +99,10 @@ void SkinMessageBox::keyPressEvent(QKeyEvent* event) {
       return;
     }
     case Qt::Key_Escape:
-      // Closing is the safe answer: No to a question; a message is only seen.
+      // Closing is the safe answer: No to a question, Cancel to Apply or Discard;
+      // a message is only seen.
       if (ok_) accept();
+      else if (cancel_) done(kIdCancel);
       else reject();
       return;
     default:

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScreen>
@@ -22,6 +23,7 @@
 #include "ui/key_editor/key_input_filter.h"
 #include "ui/key_editor/mouse_functions.h"
 #include "ui/key_editor/on_screen_keyboard.h"
+#include "widgets/color_static.h"
 #include "widgets/png_button.h"
 
 namespace tarvolin {
@@ -85,7 +87,8 @@ void KeyEditor::Begin(const KeyEditorTarget& target) {
   LoadTexts();
   LoadTarget();
   Place();
-  apply_->setEnabled(false);
+  dirty_ = false;
+  ShowWritable();
   open_ = this;
   show();
   raise();
@@ -268,8 +271,26 @@ void KeyEditor::ChooseFixed(std::uint16_t kind) {
 void KeyEditor::SetDirty() {
   if (loading_) return;
   if (shownTab_ == 1 && selectedMacro_ >= 0) kind_ = kAssignPlayMacro;
-  apply_->setEnabled(true);
+  dirty_ = true;
+  ShowWritable();
 }
+
+void KeyEditor::ShowWritable() {
+  ok_->setEnabled(!away_);
+  apply_->setEnabled(dirty_ && !away_);
+}
+
+void KeyEditor::SetKeyboardAway(bool away) {
+  away_ = away;
+  if (!HasSkin()) return;
+  ShowWritable();
+  ShowHeading();
+  // At once: the main window hides in the same breath, and a repaint merely
+  // requested then may not reach the screen until the next input.
+  repaint();
+}
+
+void KeyEditor::ShowHeading() { heading_->setText(away_ ? Text("MACRO_DEVICE_AWAY") : windowTitle()); }
 
 void KeyEditor::Place() {
   adjustSize();

@@ -77,11 +77,18 @@ class KeyEditor : public CBaseDialog {
   // The operations behind the controls.
   void ApplyEdits();
   void ToggleRecording();
+  // Closing with work in it (changes not applied, a recording): the recording
+  // stops and the user is asked Apply, Discard or Cancel. True when it closed.
+  bool RequestClose();
+  // The keyboard went away (true) or came back: the editor stays open and says
+  // so, and OK and Apply stay off meanwhile.
+  void SetKeyboardAway(bool away);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void done(int result) override;
+  void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -107,6 +114,8 @@ class KeyEditor : public CBaseDialog {
   void OnClear();
   void ChooseFixed(std::uint16_t kind);
   void SetDirty();
+  void ShowWritable();
+  void ShowHeading();
   void UpdateCapture();
   void Place();
 
@@ -168,6 +177,8 @@ class KeyEditor : public CBaseDialog {
   int nameCounter_ = 0;
   ActionList actions_;
   bool loading_ = false;  // filling controls: their signals are not user edits
+  bool dirty_ = false;    // edits since opening or the last Apply
+  bool away_ = false;     // the keyboard is gone
 
   std::unique_ptr<KeyInputFilter> input_;
   static KeyEditor* open_;

@@ -1,5 +1,6 @@
 // The key editor's commands: what its buttons do, recording, Apply, OK, Cancel.
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -89,7 +90,7 @@ void KeyEditor::ConnectControls() {
     accept();
   });
   connect(cancel_, &QAbstractButton::clicked, this, [this] { reject(); });
-  connect(close_, &QAbstractButton::clicked, this, [this] { reject(); });
+  connect(close_, &QAbstractButton::clicked, this, [this] { RequestClose(); });
 }
 
 void KeyEditor::ToggleRecording() {
@@ -138,7 +139,39 @@ void KeyEditor::ApplyEdits() {
   // take them for new ones (which would drop the assignment just stored).
   for (MacroRecord& m : macros_) m.isNew = 0;
   host_.KeyAssignmentsChanged();
-  apply_->setEnabled(false);
+  dirty_ = false;
+  ShowWritable();
+}
+
+bool KeyEditor::RequestClose() {
+  // The question takes the mouse and the keys: a recording would take them too.
+  // Its rows stay in the list.
+  const bool recording = Recording();
+  if (recording) ToggleRecording();
+  if (!dirty_ && !recording) {
+    reject();
+    return true;
+  }
+  switch (host_.AskApplyDiscard("MACRO_PROMPT_CLOSE_PENDING", Text("MACRO_PROMPT_CLOSE_PENDING"))) {
+    case KeyEditorHost::CloseAnswer::kApply:
+      // Nothing is written while the keyboard is away; the editor stays.
+      if (away_) {
+        host_.ShowMessage("MACRO_DEVICE_AWAY", Text("MACRO_DEVICE_AWAY"));
+        return false;
+      }
+      ApplyEdits();
+      accept();
+      return true;
+    case KeyEditorHost::CloseAnswer::kDiscard: reject(); return true;
+    case KeyEditorHost::CloseAnswer::kCancel: break;
+  }
+  return false;
+}
+
+void KeyEditor::closeEvent(QCloseEvent* event) {
+  // The window manager's close is the close glyph.
+  event->ignore();
+  RequestClose();
 }
 
 }  // namespace tarvolin

@@ -140,7 +140,7 @@ void KeyEditor::BuildControls() {
 void KeyEditor::LoadTexts() {
   using namespace editor_id;
   setWindowTitle(Text(target_.macroMode ? "MACRO_EDIT_TISHI" : "KEY_SETTING_TISHI"));
-  heading_->setText(windowTitle());
+  ShowHeading();
   const char* tabTexts[4] = {"SINGLE_KEY", "MACRO_SETTING", "MULTI_MEDIA", "FUNCTION_KEY"};
   for (int i = 0; i < 4; ++i) {
     tabs_[i]->SetCaption(Text(tabTexts[i]));

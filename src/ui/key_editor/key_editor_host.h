@@ -19,6 +19,10 @@ class KeyEditorHost {
   // Modal message boxes with the text of language key `key`; AskYesNo defaults to No.
   virtual void ShowMessage(const char* key, const QString& text) = 0;
   virtual bool AskYesNo(const char* key, const QString& text) = 0;
+  // Changes not applied yet when the editor is about to close: Apply, Discard or
+  // Cancel (the default), in the skinned box.
+  enum class CloseAnswer { kApply, kDiscard, kCancel };
+  virtual CloseAnswer AskApplyDiscard(const char* key, const QString& text) = 0;
   // The editor closed: the clicked button takes back its normal look.
   virtual void EditorClosed(int /*targetButton*/) {}
 };

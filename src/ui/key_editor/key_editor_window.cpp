@@ -37,10 +37,14 @@ void KeyEditorWindow::Open(int slot, int controlId, bool macroFlag) {
 
 bool KeyEditorWindow::IsOpen() const { return KeyEditor::OpenEditor() == editor_.get(); }
 
-bool KeyEditorWindow::CloseIfOpen(CloseMode) {
-  if (IsOpen()) editor_->reject();
+bool KeyEditorWindow::CloseIfOpen(CloseMode mode) {
+  if (!IsOpen()) return true;
+  if (mode == CloseMode::kAsk) return editor_->RequestClose();
+  editor_->reject();
   return true;
 }
+
+void KeyEditorWindow::KeyboardAway(bool away) { editor_->SetKeyboardAway(away); }
 
 void KeyEditorWindow::LanguageChanged(int languageIndex) { editor_->SetLanguage(languageIndex); }
 
@@ -60,6 +64,19 @@ void KeyEditorWindow::ShowMessage(const char* key, const QString& text) {
 
 bool KeyEditorWindow::AskYesNo(const char* key, const QString& text) {
   return ActivePrompts().AskYesNo(editor_.get(), key, text);
+}
+
+}  // namespace tarvolin::ui
+
+namespace tarvolin::ui {
+
+KeyEditorHost::CloseAnswer KeyEditorWindow::AskApplyDiscard(const char* key, const QString& text) {
+  switch (ActivePrompts().AskApplyDiscard(editor_.get(), key, text)) {
+    case Prompts::Choice::kApply: return CloseAnswer::kApply;
+    case Prompts::Choice::kDiscard: return CloseAnswer::kDiscard;
+    case Prompts::Choice::kCancel: break;
+  }
+  return CloseAnswer::kCancel;
 }
 
 }  // namespace tarvolin::ui

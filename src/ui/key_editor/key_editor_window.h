@@ -21,8 +21,10 @@ class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
   // KeyEditorLauncher.
   void Open(int slot, int controlId, bool macroFlag) override;
   bool IsOpen() const override;
-  // The editor never refuses: it is cancelled.
+  // kAsk: asks about changes not applied and a running recording, and refuses on
+  // Cancel; kForce cancels it.
   bool CloseIfOpen(CloseMode mode) override;
+  void KeyboardAway(bool away) override;
   void LanguageChanged(int languageIndex) override;
 
   // KeyEditorHost.
@@ -31,6 +33,7 @@ class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
   void OpenHelp() override;
   void ShowMessage(const char* key, const QString& text) override;
   bool AskYesNo(const char* key, const QString& text) override;
+  CloseAnswer AskApplyDiscard(const char* key, const QString& text) override;
 
   KeyEditor* Editor() const { return editor_.get(); }
 

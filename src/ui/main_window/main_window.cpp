@@ -82,16 +82,16 @@ KeyCapButton* MainWindow::KeyButtonOf(int controlId) const {
 
 // --- the core's events ---
 
-void MainWindow::DeviceGone() { CloseSubDialogs(); }
-
-void MainWindow::CloseSubDialogs() {
+void MainWindow::DeviceGone() {
   if (about_) about_->close();
   if (profileManager_) profileManager_->CloseIfOpen(CloseMode::kForce);
-  CloseKeyEditorIfOpen(CloseMode::kForce);
   if (updateDialog_) updateDialog_->CloseIfOpen(CloseMode::kForce);
+  // The key editor outlives a drop: a recording in it would be lost.
+  if (keyEditor_) keyEditor_->KeyboardAway(true);
 }
 
 void MainWindow::ProfileChanged() {
+  if (keyEditor_ && link_.Connected()) keyEditor_->KeyboardAway(false);
   ReloadFromKeyboard(link_, *this, false);
   ApplyFlip();
   const int profile = GetActiveProfile(link_);
@@ -265,24 +265,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::CloseKeyEditorIfOpen(CloseMode mode) {
   return !keyEditor_ || !keyEditor_->IsOpen() || keyEditor_->CloseIfOpen(mode);
-}
-
-bool MainWindow::ExitSequence(CloseMode mode) {
-  if (exited_) return true;
-  hide();
-  if (about_) about_->close();
-  if (profileManager_ && !profileManager_->CloseIfOpen(mode)) return false;
-  if (!CloseKeyEditorIfOpen(mode)) return false;
-  if (updateDialog_ && !updateDialog_->CloseIfOpen(mode)) return false;
-  exited_ = true;
-  if (hooks_.releaseInstance) hooks_.releaseInstance();
-  tray_->Remove();
-  DisableApply();
-  // No core event may reach the window once its documents are gone.
-  if (hooks_.endRun) hooks_.endRun();
-  FreeDocuments();
-  ReleaseSkin();
-  return true;
 }
 
 void MainWindow::FreeDocuments() {

@@ -57,7 +57,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
 
   // A control clicked, a menu command, or a command from outside (32780).
   void Command(int id);
-  // The exit sequence; true when the program ends, false when a sub-dialog refused.
+  // The exit sequence; true when the program ends, false when a sub-dialog
+  // refused or the user kept the changes not applied yet (Cancel, or an Apply
+  // that failed). kAsk asks about those changes: Apply, Discard or Cancel.
   bool ExitSequence(CloseMode mode = CloseMode::kAsk);
   // The key-function editor for `slot` from button `controlId` (G9 and the macro
   // button set the macro flag).
@@ -127,7 +129,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ExportFile();
   void HideToTray();
   void Say(std::string_view key);
-  void CloseSubDialogs();
+  void CloseSubDialogs(CloseMode mode);
+  bool AskToExit(CloseMode mode);
   void FreeDocuments();
 
   DeviceLink& link_;
@@ -146,6 +149,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   bool initialised_ = false;
   bool pending_ = false;
   bool exited_ = false;
+  bool exitAsking_ = false;  // the exit sequence is asking the user
+  bool forceExit_ = false;   // a stop signal came meanwhile: nobody is asked any more
   int flip_ = 0;
 };
 

@@ -65,7 +65,9 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   MainWindow window(link, std::move(hooks));
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
-  ProfileDialog profiles({link, window, window, paths, files, GetLanguageIndex, OpenHelp}, &window);
+  ProfileDialog profiles(
+      {link, window, window, paths, files, GetLanguageIndex, OpenHelp, [&window] { return window.PendingChanges(); }},
+      &window);
   UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
   window.SetProfileManager(&profiles);
   window.SetUpdateDialog(&update);
