@@ -18,7 +18,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 45;
+constexpr int kAppProfileOrder = 45;
 
 std::string ProfileText(int profile) {
   return profile == kNoDefaultProfile ? "none" : std::to_string(profile);
@@ -219,7 +219,7 @@ void InstallAppProfile(CLI::App& app, CliContext& ctx) {
       ->callback([&ctx] { RunCurrent(ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallAppProfile);
+const bool appProfileCommandsRegistered = RegisterCommands(kAppProfileOrder, &InstallAppProfile);
 
 }  // namespace
 

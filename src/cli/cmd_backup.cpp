@@ -21,7 +21,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 43;
+constexpr int kBackupOrder = 43;
 
 struct BackupOptions {
   std::string file;
@@ -123,7 +123,7 @@ void InstallBackup(CLI::App& app, CliContext& ctx) {
   restore->callback([restoreOpt, &ctx] { RunRestore(*restoreOpt, ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallBackup);
+const bool backupCommandsRegistered = RegisterCommands(kBackupOrder, &InstallBackup);
 
 }  // namespace
 

@@ -18,7 +18,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 45;  // after 'doc' itself
+constexpr int kSheetOrder = 45;  // after 'doc' itself
 constexpr std::string_view kSvgExtension = ".svg";
 constexpr std::string_view kPdfExtension = ".pdf";
 
@@ -60,7 +60,7 @@ void InstallSheet(CLI::App& app, CliContext& ctx) {
   sheet->callback([opt, &ctx] { RunSheet(*opt, ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallSheet);
+const bool sheetCommandsRegistered = RegisterCommands(kSheetOrder, &InstallSheet);
 
 }  // namespace
 

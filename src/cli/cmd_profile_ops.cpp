@@ -22,7 +22,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-constexpr int kOrder = 44;
+constexpr int kProfileOpsOrder = 44;
 
 struct CopyOptions {
   int from = 0;
@@ -96,7 +96,7 @@ void InstallProfileOps(CLI::App& app, CliContext& ctx) {
   reset->callback([all, yes, &ctx] { RunReset(*all, *yes, ctx); });
 }
 
-const bool registered = RegisterCommands(kOrder, &InstallProfileOps);
+const bool profileOpsCommandsRegistered = RegisterCommands(kProfileOpsOrder, &InstallProfileOps);
 
 }  // namespace
 
