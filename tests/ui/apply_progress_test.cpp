@@ -6,6 +6,7 @@
 
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
+#include "support/qt_wait.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "window_fixture.h"
 
@@ -38,7 +39,7 @@ TEST_F(ApplyProgressTest, ThePicturesMoveDuringTheUpload) {
   ASSERT_GT(seen.size(), 6u);
   EXPECT_FALSE(hiddenDuringUpload);
   EXPECT_GE(std::set<int>(seen.begin(), seen.end()).size(), 5u);
-  QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY(!progress->isVisible(), kWaitMs);
 }
 
 }  // namespace

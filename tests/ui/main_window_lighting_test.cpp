@@ -8,6 +8,7 @@
 #include "core/lighting/light_ops.h"
 #include "core/lighting/light_settings.h"
 #include "core/lighting/user_key_map.h"
+#include "support/qt_wait.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/lighting/panel_picture.h"
 #include "vkbd/light_keys.h"
@@ -75,7 +76,7 @@ TEST_F(MainWindowLightingTest, KeyboardsOwnChangeShowsUp) {
   const int before = slider->Pos();
   ASSERT_GT(before, 0);
   vkbd::PressLightKey(*keyboard, vkbd::LightKey::BrightnessDown);
-  QTRY_COMPARE_WITH_TIMEOUT(slider->Pos(), before - 1, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(slider->Pos(), before - 1, kWaitMs);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "core/document/document_keys.h"
 #include "core/lighting/led_table.h"
 #include "core/lighting/light_ops.h"
+#include "support/qt_wait.h"
 #include "support/temp_dir.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/main_window/apply_progress_view.h"
@@ -84,7 +85,7 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
       window.get());
   window->SetProfileManager(&manager);
   StartThreads();
-  QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY(window->isVisible(), kWaitMs);
   ASSERT_FALSE(Button(kIdApply)->isEnabled());
   EXPECT_FALSE(window->HasPendingChanges());
   Click(kIdProfile2);
@@ -157,8 +158,8 @@ TEST_F(MainWindowTest, ApplyClearsPendingWritesTheKeyboardAndRunsTheIndicator) {
   auto* progress = FindControl<ApplyProgressView>(window.get(), kIdProgress);
   ASSERT_NE(progress, nullptr);
   EXPECT_TRUE(progress->isVisible());
-  QTRY_VERIFY_WITH_TIMEOUT(progress->Running(), kWaitMs);
-  QTRY_VERIFY_WITH_TIMEOUT(!progress->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY(progress->Running(), kWaitMs);
+  ASSERT_EVENTUALLY(!progress->isVisible(), kWaitMs);
   EXPECT_FALSE(progress->Running());
 }
 
@@ -213,31 +214,31 @@ TEST_F(MainWindowTest, KeyClicksOpenTheEditorWithSlotAndMacroFlag) {
 
 TEST_F(MainWindowTest, DeviceGoneClosesTheAboutBoxHidesTheWindowAndShowsTheAbsentIcon) {
   Connect();
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   editor.open = true;
   editor.aways.clear();
   window->OpenAbout();
   QPointer<AboutBox> about = window->About();
   ASSERT_TRUE(about);
   keyboard->Unplug();
-  QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
   // The key editor is not closed (a recording in it would be lost): it is told.
   EXPECT_TRUE(editor.closes.empty());
   EXPECT_TRUE(editor.open);
   EXPECT_EQ(editor.aways, std::vector<bool>{true});
-  QTRY_VERIFY_WITH_TIMEOUT(!about || !about->isVisible(), kWaitMs);
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
+  ASSERT_EVENTUALLY(!about || !about->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
 }
 
 TEST_F(MainWindowTest, TrayIconFollowsConnectionAndTheKeyboardsAlertUsages) {
   Connect();
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   ASSERT_TRUE(keyboard->SendConsumer(kUsageIconAlert));
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconAlert, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconAlert, kWaitMs);
   ASSERT_TRUE(keyboard->SendConsumer(kUsageIconNormal));
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   keyboard->Unplug();
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconAbsent, kWaitMs);
   EXPECT_EQ(window->Tray().Tooltip(), QStringLiteral("Tarvolin keyboard settings"));
 }
 
@@ -268,7 +269,7 @@ TEST_F(MainWindowTest, AboutBoxOpenedTwiceIsOneBox) {
   ASSERT_TRUE(window->About());
   EXPECT_EQ(window->About()->windowTitle(), QStringLiteral("About Tarvolin"));
   window->About()->close();
-  QTRY_VERIFY_WITH_TIMEOUT(!window->About(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->About(), kWaitMs);
   window->Command(kCmdAbout);
   EXPECT_TRUE(window->About());
   window->About()->close();
@@ -357,7 +358,7 @@ TEST_F(MainWindowTest, UnplugDuringApplyKeepsTheProfileFileAndReplugShowsTheKeyb
   ASSERT_TRUE(fault) << error;
   keyboard->AddFault(*fault);
   Click(kIdApply);
-  QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
   // The profile file is whole: it was written before the upload began.
   ScriptedPrompts quiet;
   InstallPrompts(&quiet);
@@ -368,9 +369,9 @@ TEST_F(MainWindowTest, UnplugDuringApplyKeepsTheProfileFileAndReplugShowsTheKeyb
 
   keyboard->ClearFaults();
   keyboard->Plug();
-  QTRY_COMPARE_WITH_TIMEOUT(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
+  ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   // The view shows what the keyboard holds, whatever part of the upload arrived.
-  QTRY_VERIFY_WITH_TIMEOUT(!window->PendingChanges(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->PendingChanges(), kWaitMs);
   std::scoped_lock lock(DocumentMutex());
   const bool keyboardHasIt = KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(kCapsLock))->type == kAssignSingleKey;
   EXPECT_EQ(window->KeyButtonOf(CapsButton())->IsSelected(), keyboardHasIt);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/platform/app_paths.h"
+#include "support/qt_wait.h"
 #include "ui/shell/core_events_bridge.h"
 #include "ui/common/help.h"
 #include "ui/shell/session_away.h"
@@ -210,7 +211,7 @@ TEST(CoreEventsBridge, CoreThreadCallsRunOnTheUiThreadSentOnesWait) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_FALSE(sentReturned);
   EXPECT_EQ(target.calls, 0);
-  QTRY_COMPARE_WITH_TIMEOUT(target.calls.load(), 3, 10000);
+  ASSERT_EVENTUALLY_EQ(target.calls.load(), 3, 10000);
   core.join();
   EXPECT_TRUE(answer);
   for (QThread* t : target.threads) EXPECT_EQ(t, QThread::currentThread());

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/dialogs/about_box.h"
+#include "support/qt_wait.h"
 #include "ui/main_window/system_menu.h"
 #include "window_fixture.h"
 
@@ -50,7 +51,7 @@ TEST_F(SystemMenuTest, RightClickOnTheTitleBandOffersAboutTwiceStillOneBox) {
   ChooseAbout();
   EXPECT_EQ(VisibleAboutBoxes(), 1);
   window->About()->close();
-  QTRY_VERIFY_WITH_TIMEOUT(!window->About(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->About(), kWaitMs);
 }
 
 TEST_F(SystemMenuTest, AltSpaceOpensTheMenuARightClickOnTheKeysDoesNot) {
@@ -61,7 +62,7 @@ TEST_F(SystemMenuTest, AltSpaceOpensTheMenuARightClickOnTheKeysDoesNot) {
   ChooseAbout();
   EXPECT_EQ(VisibleAboutBoxes(), 1);
   window->About()->close();
-  QTRY_VERIFY_WITH_TIMEOUT(!window->About(), kWaitMs);
+  ASSERT_EVENTUALLY(!window->About(), kWaitMs);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "core/keys/key_lists.h"
 #include "core/lighting/led_table.h"
 #include "support/child_process.h"
+#include "support/qt_wait.h"
 #include "support/temp_dir.h"
 #include "ui/common/control_ids.h"
 #include "ui/shell/core_events_bridge.h"
@@ -130,7 +131,7 @@ class WindowTest : public ::testing::Test {
   void Connect() {
     MakeWindow();
     StartThreads();
-    QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), kWaitMs);
+    ASSERT_EVENTUALLY(window->isVisible(), kWaitMs);
   }
 
   void TearDown() override {
