@@ -193,4 +193,13 @@ bool SwayDesktop::StartWindow(const std::string& appId) {
       kStart);
 }
 
+bool WaitForIds(focus::FocusWatcher& watcher, const std::vector<std::string>& ids, int boundMs) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+  while (watcher.Current().ids != ids) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || !focus::WaitAndDispatch(watcher, static_cast<int>(left.count()))) return false;
+  }
+  return true;
+}
+
 }  // namespace tarvolin::test

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "focus/focus_watcher.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -55,5 +56,10 @@ class SwayDesktop {
   bool ready_ = false;
   std::string problem_;
 };
+
+// Dispatches the watcher's events until the focused window's ids are `ids`;
+// false when they are not within the bound. A focus change reaches the watcher
+// in a few milliseconds (measured in the benchmark).
+bool WaitForIds(focus::FocusWatcher& watcher, const std::vector<std::string>& ids, int boundMs = 2000);
 
 }  // namespace tarvolin::test

@@ -12,18 +12,9 @@
 namespace tarvolin::focus {
 namespace {
 
+using test::WaitForIds;
 using test::SwayDesktop;
 
-constexpr int kBoundMs = 2000;
-
-bool WaitForIds(FocusWatcher& watcher, const std::vector<std::string>& ids) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBoundMs);
-  while (watcher.Current().ids != ids) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || !WaitAndDispatch(watcher, static_cast<int>(left.count()))) return false;
-  }
-  return true;
-}
 
 TEST(SwayFocus, FollowsTheFocusedToplevel) {
   SwayDesktop sway;
