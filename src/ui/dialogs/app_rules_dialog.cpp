@@ -150,6 +150,11 @@ void AppRulesDialog::LoadTexts(int languageIndex) {
   list_->setHeaderLabels({LangText("APP_RULES_APP", l), LangText("APP_RULES_PROFILE", l)});
   app_->lineEdit()->setPlaceholderText(LangText("APP_RULES_APP_HINT", l));
   app_->setToolTip(LangText("APP_RULES_APP_HINT", l));
+  // Screen readers name the fields that have no label of their own.
+  list_->setAccessibleName(LangText("APP_RULES_TITLE", l));
+  app_->setAccessibleName(LangText("APP_RULES_APP_HINT", l));
+  profile_->setAccessibleName(LangText("APP_RULES_PROFILE", l));
+  default_->setAccessibleName(LangText("APP_RULES_DEFAULT", l));
   filling_ = true;
   profile_->clear();
   default_->clear();
