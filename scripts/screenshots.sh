@@ -70,14 +70,27 @@ click_control() {
   xdotool mousemove --window "$1" $(( (x + w / 2) * $4 )) $(( (y + h / 2) * $4 )) click 1
 }
 
+# next_window PID KNOWN...: the id of a visible window of PID not among KNOWN.
+next_window() {
+  local pid="$1"; shift
+  local found=""
+  for _ in $(seq 100); do
+    found="$(xdotool search --onlyvisible --pid "$pid" | grep -vxF -f <(printf '%s\n' "$@") | head -n 1 || true)"
+    [ -n "$found" ] && break
+    sleep 0.1
+  done
+  echo "$found"
+}
+
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY]]: the real tarvolin on a virtual keyboard served at
-# 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the lighting
-# panel on effect ID, --editor photographs the key editor of the main-window
-# control KEY instead, on tab KEY of its skin.
+#   [--editor KEY [--tab KEY]] [--apps]: the real tarvolin on a virtual keyboard
+# served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
+# lighting panel on effect ID, --editor photographs the key editor of the
+# main-window control KEY instead, on tab KEY of its skin; --apps photographs the
+# application profiles, opened from the profile manager, with three rules.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab=""
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -87,6 +100,7 @@ shoot_app() {
       --effect) effect="$2"; shift 2 ;;
       --editor) editor="$2"; shift 2 ;;
       --tab) tab="$2"; shift 2 ;;
+      --apps) apps=1; shift ;;
       *) shift ;;
     esac
   done
@@ -114,6 +128,13 @@ shoot_app() {
     ctl light colour c 30a0ff
     if [ -n "$effect" ]; then ctl light effect "$effect"; fi
     if [ "$effect" = 254 ]; then for k in W A S D Space Esc; do ctl light paint "$k"; done; fi
+    if [ "$apps" = 1 ]; then
+      ctl app-profile add firefox-esr 1
+      ctl app-profile add steam 2
+      ctl app-profile add org.gnome.Terminal 0
+      ctl app-profile default 0
+      ctl app-profile on
+    fi
     QT_SCALE_FACTOR="$scale" "$bin/tarvolin" &
     local pid=$!
     local id
@@ -132,6 +153,18 @@ shoot_app() {
       sleep 0.3
       if [ -n "$tab" ]; then click_control "$shot" Composite "$tab" "$scale"; fi
       skin=Composite
+    fi
+    if [ "$apps" = 1 ]; then
+      click_control "$id" Main FUNC_PROFILES "$scale"
+      local manager
+      manager="$(next_window "$pid" "$id")"
+      xdotool windowmove --sync "$manager" 0 0
+      sleep 0.3
+      click_control "$manager" Profile FUNC_APP_RULES "$scale"
+      shot="$(next_window "$pid" "$id" "$manager")"
+      xdotool windowmove --sync "$shot" 0 0
+      sleep 0.3
+      skin=AppRules
     fi
     if [ ${#mouse[@]} -gt 0 ]; then
       xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
@@ -177,6 +210,9 @@ shoot composite-macro-zh --lang 1 --tab macro Composite
 shoot composite-media --tab media --hover CONTROL_OK Composite
 shoot profile Profile
 shoot profile-hover --mouse 60 286 Profile
+shoot_app apps --apps
+shoot_app apps-zh --lang 1 --apps
+shoot_app apps-zh-2x --lang 1 --apps --scale 2
 shoot update UpdateDlg
 shoot message Message
 shoot message-zh --lang 1 --hover CONTROL_NO Message

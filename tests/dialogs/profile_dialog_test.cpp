@@ -385,5 +385,18 @@ TEST_F(ProfileDialogPendingTest, ChangesThatCannotBeAppliedAreKeptAndTheProfileS
   EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x01E))->type, kAssignSingleKey);
 }
 
+// The profile area's way to the application profiles: shown only when the
+// program gives it somewhere to go.
+TEST_F(ProfileDialogTest, TheApplicationsButtonOpensTheApplicationProfiles) {
+  ConnectTraced();
+  auto d = Open();
+  EXPECT_FALSE(Control(*d, ui::kIdProfileAppRules)->isVisible());
+  int opened = 0;
+  d->SetAppRulesOpener([&opened] { ++opened; });
+  EXPECT_TRUE(Control(*d, ui::kIdProfileAppRules)->isVisible());
+  Click(*d, ui::kIdProfileAppRules);
+  EXPECT_EQ(opened, 1);
+}
+
 }  // namespace
 }  // namespace tarvolin

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "focus/focus_watcher.h"
+#include "focus/running_programs.h"
 #include "focus/x11_focus_watcher.h"
 #include "support/temp_dir.h"
 
@@ -31,6 +33,30 @@ TEST(FocusIds, ExecutableNameFromProc) {
   EXPECT_EQ(ExecutableName(44, proc.path().string()), "");
   // This test program itself, through the real /proc.
   EXPECT_EQ(ExecutableName(static_cast<int>(::getpid())), "test_focus");
+}
+
+// What a rule's id can be picked from: this user's programs by executable name,
+// each once, without kernel threads, other users' processes or other entries.
+TEST(RunningPrograms, ThisUsersExecutablesSortedAndEachOnce) {
+  test::TempDir proc;
+  const auto process = [&](const char* pid, const char* exe) {
+    std::filesystem::create_directories(proc / pid);
+    if (exe) std::filesystem::create_symlink(exe, proc / pid / "exe");
+  };
+  process("100", "/usr/bin/steam");
+  process("101", "/usr/lib/firefox-esr/firefox-esr");
+  process("102", "/usr/bin/steam");
+  process("103", "/usr/bin/code (deleted)");
+  process("2", nullptr);  // a kernel thread: no executable
+  test::WriteFile(proc / "2" / "comm", "kthreadd\n");
+  process("self", "/usr/bin/not-a-process");
+  const unsigned me = ::getuid();
+  EXPECT_EQ(RunningProgramNames(me, proc.path().string()),
+            (std::vector<std::string>{"code", "firefox-esr", "steam"}));
+  EXPECT_TRUE(RunningProgramNames(me + 1, proc.path().string()).empty()) << "another user's processes";
+  // Through the real /proc this test program is among them.
+  const auto real = RunningProgramNames(me);
+  EXPECT_NE(std::find(real.begin(), real.end(), "test_focus"), real.end());
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+
 #include "core/lang/language.h"
+#include "ui/common/texts.h"
+#include "ui/main_window/tray_icon.h"
+#include "ui/shell/app_profile_follow.h"
 
 namespace tarvolin::ui {
 namespace {
@@ -39,6 +44,33 @@ TEST(AppProfileTray, TooltipSaysWhyASwitchWaits) {
     }
   }
   EXPECT_EQ(AppProfileTooltip({}, 0).toStdString(), desc);
+}
+
+// Below the tray's own commands: the application profiles window, then the
+// on/off switch, their texts in the language of the moment.
+TEST(AppProfileTray, MenuOpensTheApplicationProfilesAndTurnsFollowingOnAndOff) {
+  AppProfileFollow::Hooks hooks;
+  hooks.blockers = [] { return SwitchBlockers{}; };
+  hooks.activeProfile = [] { return -1; };
+  hooks.select = [](int) {};
+  AppProfileFollow follow(std::move(hooks));
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {});
+  int opened = 0;
+  AddAppProfileMenuItem(tray, follow, [&opened] { ++opened; });
+  QMenu* menu = tray.Menu();
+  emit menu->aboutToShow();
+  QAction* rules = nullptr;
+  QAction* onOff = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->text() == LangText("APP_RULES_OPEN", GetLanguageIndex())) rules = action;
+    if (action->text() == LangText("APP_PROFILE_MENU", GetLanguageIndex())) onOff = action;
+  }
+  ASSERT_NE(rules, nullptr);
+  ASSERT_NE(onOff, nullptr);
+  EXPECT_LT(menu->actions().indexOf(rules), menu->actions().indexOf(onOff));
+  rules->trigger();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(onOff->isCheckable());
 }
 
 }  // namespace

@@ -88,13 +88,17 @@ std::vector<WindowKeys> Vocabulary() {
             "FUNC_MACRO_LIST", "FUNC_FUNCTION_SELECT", "FUNC_KEY_RADIO_KB", "FUNC_KEY_RADIO_KB_STATIC",
             "FUNC_KEY_RADIO_MOU", "FUNC_KEY_RADIO_MOU_STATIC", "FUNC_KEY_COMBO_MOU"})};
   WindowKeys profile{"Profile.ini",
-                     Keys({"CONTROL_OK", "CONTROL_CANCEL", "FUNC_ADD", "FUNC_LOAD", "FUNC_DELETE", "CONTROL2_APPLY"}),
+                     Keys({"CONTROL_OK", "CONTROL_CANCEL", "FUNC_ADD", "FUNC_LOAD", "FUNC_DELETE", "CONTROL2_APPLY",
+                           "FUNC_APP_RULES"}),
                      Keys({"PROGRAM_LIST"})};
   WindowKeys update{"UpdateDlg.ini",
                     Keys({"CONTROL_CUPButton", "CONTROL_UPButton", "CONTROL_OPENButton", "CONTROL_BACKUPButton"}),
                     Keys({"CONTROL_UPStatic", "CONTROL_UPCombox"})};
   WindowKeys message{"Message.ini", Keys({"CONTROL_APPLY", "CONTROL_YES", "CONTROL_NO"}), Keys({"MESSAGE_TITLE", "MESSAGE_TEXT"})};
-  return {main, composite, profile, update, message};
+  WindowKeys appRules{"AppRules.ini", Keys({"FUNC_ADD", "FUNC_DELETE", "CONTROL_OK"}),
+                      Keys({"RULE_TITLE", "RULE_LIST", "RULE_APP", "RULE_PROFILE", "RULE_DEFAULT_TEXT", "RULE_DEFAULT",
+                            "RULE_ON", "RULE_NOTICE", "RULE_STATUS"})};
+  return {main, composite, profile, update, message, appRules};
 }
 
 // Pictures the windows open by name, besides each window's SCREEN pictures.
@@ -102,7 +106,8 @@ std::vector<std::string> NamedPictures() {
   std::vector<std::string> names = {
       "main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg", "Arrow.jpg", "main_color0.jpg",
       "main_color1.jpg", "Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg", "update_normal.jpg",
-      "update_over.jpg", "Message_normal.jpg", "Message_over.jpg", "Message_down.jpg", "dengup.bmp", "dengdown.bmp", "kuosan.bmp", "kuosandown.bmp", "julong.bmp",
+      "update_over.jpg", "Message_normal.jpg", "Message_over.jpg", "Message_down.jpg", "AppRules_normal.jpg", "AppRules_over.jpg",
+      "AppRules_down.jpg", "AppRules_disable.jpg", "dengup.bmp", "dengdown.bmp", "kuosan.bmp", "kuosandown.bmp", "julong.bmp",
       "julongdown.bmp", "upup.bmp", "updown.bmp", "downup.bmp", "downdown.bmp", "leftup.bmp", "leftdown.bmp",
       "rightup.bmp", "rightdown.bmp", "user1up.bmp", "user1down.bmp", "user2up.bmp", "user2down.bmp", "sjsup.bmp",
       "sjsdown.bmp", "hong.bmp", "huang.bmp", "lv.bmp", "lan.bmp", "hongok.bmp", "huangok.bmp", "lvok.bmp",

@@ -324,12 +324,45 @@ SkinWindow ProfileWindow() {
               {"Profile_disable.jpg", SheetRole::kDisabled}};
   auto& it = w.items;
   it.push_back(Field("PROGRAM_LIST", QRect(20, 54, 480, 200), Kind::kList));
+  it.push_back(Button("FUNC_APP_RULES", QRect(370, 14, 130, 28), Look::kTextButton, {}, "TEXT:APP_RULES_OPEN"));
   it.push_back(Button("FUNC_ADD", QRect(20, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_ADD"));
   it.push_back(Button("FUNC_LOAD", QRect(110, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_LOAD"));
   it.push_back(Button("FUNC_DELETE", QRect(200, 270, 84, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_DELETE"));
   it.push_back(Button("CONTROL_OK", QRect(300, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_OK"));
   it.push_back(Button("CONTROL_CANCEL", QRect(368, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_CANCEL"));
   it.push_back(Button("CONTROL2_APPLY", QRect(436, 270, 64, 32), Look::kTextButton, {}, "TEXT:PROFILE_DLG_APPLY"));
+  return w;
+}
+
+// ---- Application profiles ----------------------------------------------------
+
+// The rules that switch the hardware profile with the focused application: the
+// list, a line to add a rule, the default profile, the switches and the line
+// that names the focus watcher.
+SkinWindow AppRulesWindow() {
+  SkinWindow w;
+  w.ini = "AppRules.ini";
+  w.title = "TEXT:APP_RULES_TITLE";
+  w.size = QSize(520, 420);
+  w.background = "AppRules_bg.jpg";
+  w.mask = "AppRules_mask.bmp";
+  w.sheets = {{"AppRules_normal.jpg", SheetRole::kNormal},
+              {"AppRules_over.jpg", SheetRole::kOver},
+              {"AppRules_down.jpg", SheetRole::kDown},
+              {"AppRules_disable.jpg", SheetRole::kDisabled}};
+  auto& it = w.items;
+  it.push_back(Label("RULE_TITLE", QRect(200, 10, 300, 26), "TEXT:APP_RULES_TITLE"));
+  it.push_back(Field("RULE_LIST", QRect(20, 54, 480, 150), Kind::kList));
+  it.push_back(Field("RULE_APP", QRect(20, 214, 250, 28), Kind::kCombo));
+  it.push_back(Field("RULE_PROFILE", QRect(278, 214, 112, 28), Kind::kCombo));
+  it.push_back(Button("FUNC_ADD", QRect(398, 212, 102, 32), Look::kTextButton, {}, "TEXT:APP_RULES_ADD"));
+  it.push_back(Button("FUNC_DELETE", QRect(398, 252, 102, 32), Look::kTextButton, {}, "TEXT:APP_RULES_REMOVE"));
+  it.push_back(Label("RULE_DEFAULT_TEXT", QRect(20, 254, 250, 28), "TEXT:APP_RULES_DEFAULT"));
+  it.push_back(Field("RULE_DEFAULT", QRect(278, 254, 112, 28), Kind::kCombo));
+  it.push_back(Field("RULE_ON", QRect(20, 292, 370, 24), Kind::kCheck));
+  it.push_back(Field("RULE_NOTICE", QRect(20, 318, 370, 24), Kind::kCheck));
+  it.push_back(Label("RULE_STATUS", QRect(20, 348, 370, 56), "TEXT:APP_RULES_WATCHING"));
+  it.push_back(Button("CONTROL_OK", QRect(398, 372, 102, 32), Look::kTextButton, {}, "TEXT:APP_RULES_CLOSE"));
   return w;
 }
 
@@ -402,8 +435,8 @@ QString KeyLayoutKey(unsigned keyCode) {
 }
 
 const std::vector<SkinWindow>& SkinWindows() {
-  static const std::vector<SkinWindow> windows = {MainWindow(), CompositeWindow(), ProfileWindow(), UpdateWindow(),
-                                                   MessageWindow()};
+  static const std::vector<SkinWindow> windows = {MainWindow(),   CompositeWindow(), ProfileWindow(),
+                                                   UpdateWindow(), MessageWindow(),   AppRulesWindow()};
   return windows;
 }
 

@@ -73,6 +73,11 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   ok_ = MakeDialogButton(*this, kIdOk);
   cancel_ = MakeDialogButton(*this, kIdCancel);
   apply_ = MakeDialogButton(*this, kIdProfileApply);
+  appRules_ = MakeDialogButton(*this, kIdProfileAppRules);
+  appRules_->setVisible(false);
+  connect(appRules_, &QAbstractButton::clicked, this, [this] {
+    if (openAppRules_) openAppRules_();
+  });
   connect(load_, &QAbstractButton::clicked, this, &ProfileDialog::LoadFile);
   connect(add_, &QAbstractButton::clicked, this, &ProfileDialog::AddFile);
   connect(delete_, &QAbstractButton::clicked, this, &ProfileDialog::DeleteRow);
@@ -84,6 +89,11 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   // Nothing waits to be applied before the first opening: the main window's
   // profile buttons ask about unapplied changes when this says there are some.
   SetPending(false);
+}
+
+void ProfileDialog::SetAppRulesOpener(std::function<void()> open) {
+  openAppRules_ = std::move(open);
+  appRules_->setVisible(static_cast<bool>(openAppRules_));
 }
 
 void ProfileDialog::Open() {
@@ -107,6 +117,7 @@ void ProfileDialog::LayoutControls() {
   LayoutDialogButton(*this, *load_, "FUNC_LOAD", kSheets);
   LayoutDialogButton(*this, *delete_, "FUNC_DELETE", kSheets);
   LayoutDialogButton(*this, *apply_, "CONTROL2_APPLY", kSheets);
+  LayoutDialogButton(*this, *appRules_, "FUNC_APP_RULES", kSheets);
 }
 
 void ProfileDialog::LoadTexts(int languageIndex) {
@@ -120,6 +131,7 @@ void ProfileDialog::LoadTexts(int languageIndex) {
   ok_->SetCaption(LangText("PROFILE_DLG_OK", l));
   cancel_->SetCaption(LangText("PROFILE_DLG_CANCEL", l));
   apply_->SetCaption(LangText("PROFILE_DLG_APPLY", l));
+  appRules_->SetCaption(LangText("APP_RULES_OPEN", l));
 }
 
 void ProfileDialog::FillRows() {

@@ -28,6 +28,7 @@ inline constexpr int kIdProfileLoad = 1008;
 inline constexpr int kIdProfileAdd = 1010;
 inline constexpr int kIdProfileDelete = 1011;
 inline constexpr int kIdProfileApply = 1012;
+inline constexpr int kIdProfileAppRules = 1013;
 
 // What the dialog works with, all owned by the caller and outliving the dialog.
 struct ProfileDialogContext {
@@ -68,6 +69,9 @@ class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   // could not be applied (they are kept) or the keyboard did not switch.
   bool Apply();
 
+  // What the Applications button opens; without it the button is not shown.
+  void SetAppRulesOpener(std::function<void()> open);
+
   QTreeWidget& List() { return *list_; }
   int TickedRow() const;  // -1 when none
 
@@ -96,6 +100,8 @@ class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   CPngButton* ok_ = nullptr;
   CPngButton* cancel_ = nullptr;
   CPngButton* apply_ = nullptr;
+  CPngButton* appRules_ = nullptr;
+  std::function<void()> openAppRules_;
   bool filling_ = false;
   bool pending_ = false;
 };

@@ -15,6 +15,7 @@ namespace tarvolin::ui {
 namespace {
 
 constexpr int kRecheckMs = 100;
+constexpr std::size_t kMaxSeenIds = 30;
 // Our windows' X11 instance name and Wayland app_id (see cmake/Install.cmake).
 constexpr const char* kOwnAppId = "tarvolin";
 
@@ -30,6 +31,7 @@ AppProfileFollow::AppProfileFollow(Hooks hooks, QObject* parent) : QObject(paren
   auto opened = focus::OpenFocusWatcher(focus::SessionInfo::FromEnvironment());
   watcher_ = std::move(opened.watcher);
   problem_ = opened.problem;
+  hint_ = opened.hint;
   if (watcher_) {
     notifier_ = std::make_unique<QSocketNotifier>(watcher_->Fd(), QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &AppProfileFollow::ReadWatcher);
@@ -72,8 +74,18 @@ void AppProfileFollow::ReadWatcher() {
   if (watcher_->Changes() == seen_) return;
   seen_ = watcher_->Changes();
   const auto& window = watcher_->Current();
+  if (!Ours(window)) Remember(window.ids);
   Act(follower_.OnFocus(window.ids, Ours(window), ReadAppProfileSettings(), hooks_.blockers(),
                         hooks_.activeProfile()));
+}
+
+void AppProfileFollow::Remember(const std::vector<std::string>& ids) {
+  for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
+    if (id->empty()) continue;
+    std::erase(seenIds_, *id);
+    seenIds_.insert(seenIds_.begin(), *id);
+  }
+  if (seenIds_.size() > kMaxSeenIds) seenIds_.resize(kMaxSeenIds);
 }
 
 void AppProfileFollow::SettingsChanged() {

@@ -38,8 +38,12 @@ class AppProfileFollow : public QObject {
   // Why no watcher works and what to do, or "" while one works.
   const std::string& Problem() const { return problem_; }
   const char* Backend() const { return watcher_ ? watcher_->Backend() : ""; }
+  // A desktop's script tells the focus: what turns it on ("" for the others).
+  const std::string& Hint() const { return hint_; }
   // The focused application's ids as the watcher last told them.
   std::vector<std::string> FocusedIds() const;
+  // The ids of the applications focused since the start, the latest first, each once.
+  const std::vector<std::string>& SeenIds() const { return seenIds_; }
   // The rules changed (tray menu, the settings file): decided again now.
   void SettingsChanged();
 
@@ -48,11 +52,14 @@ class AppProfileFollow : public QObject {
   void Recheck();
   void Act(const SwitchDecision& decision);
   bool Ours(const focus::FocusedWindow& window) const;
+  void Remember(const std::vector<std::string>& ids);
 
   Hooks hooks_;
   std::unique_ptr<focus::FocusWatcher> watcher_;
   std::unique_ptr<QSocketNotifier> notifier_;
   std::string problem_;
+  std::string hint_;
+  std::vector<std::string> seenIds_;
   ProfileFollower follower_;
   std::uint64_t seen_ = 0;
   QTimer recheck_;

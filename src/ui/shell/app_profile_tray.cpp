@@ -27,14 +27,17 @@ const char* WaitTextKey(SwitchWait wait) {
 
 }  // namespace
 
-void AddAppProfileMenuItem(TrayIcon& tray, AppProfileFollow& follow) {
+void AddAppProfileMenuItem(TrayIcon& tray, AppProfileFollow& follow, std::function<void()> openRules) {
   QMenu* menu = tray.Menu();
   menu->addSeparator();
+  QAction* rules = menu->addAction(QString());
+  QObject::connect(rules, &QAction::triggered, rules, [open = std::move(openRules)] { open(); });
   QAction* item = menu->addAction(QString());
   item->setCheckable(true);
-  // Text and tick are read when the menu opens: the language or the settings
+  // Texts and tick are read when the menu opens: the language or the settings
   // may have changed since (tarvolinctl app-profile on|off).
-  QObject::connect(menu, &QMenu::aboutToShow, item, [item] {
+  QObject::connect(menu, &QMenu::aboutToShow, item, [item, rules] {
+    rules->setText(LangText("APP_RULES_OPEN", GetLanguageIndex()));
     item->setText(LangText("APP_PROFILE_MENU", GetLanguageIndex()));
     item->setChecked(ReadAppProfileSettings().enabled);
   });

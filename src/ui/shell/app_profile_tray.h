@@ -4,6 +4,8 @@
 // and, while a switch waits, why, in the tooltip.
 #include <QString>
 
+#include <functional>
+
 #include "core/app/profile_follow.h"
 
 namespace tarvolin::ui {
@@ -11,8 +13,9 @@ namespace tarvolin::ui {
 class AppProfileFollow;
 class TrayIcon;
 
-// Adds the on/off item below the tray menu's own items.
-void AddAppProfileMenuItem(TrayIcon& tray, AppProfileFollow& follow);
+// Adds the items below the tray menu's own: the application profiles window
+// (`openRules`) and the on/off switch.
+void AddAppProfileMenuItem(TrayIcon& tray, AppProfileFollow& follow, std::function<void()> openRules);
 // "Profile 2 — firefox": profiles are counted from 1 in the window.
 QString AppProfileNotice(const SwitchDecision& decision, int languageIndex);
 // The tray tooltip: the program's own, and the waiting switch with its reason.

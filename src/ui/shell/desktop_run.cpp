@@ -15,6 +15,7 @@
 #include "core/platform/app_paths.h"
 #include "ui/shell/app_profile_follow.h"
 #include "ui/shell/app_profile_tray.h"
+#include "ui/shell/app_rules_launch.h"
 #include "ui/shell/core_events_bridge.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/help.h"
@@ -105,7 +106,14 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
     window.Tray().SetTooltip(AppProfileTooltip(d, GetLanguageIndex()));
   };
   AppProfileFollow follow(std::move(followHooks));
-  AddAppProfileMenuItem(window.Tray(), follow);
+  AppRulesDialog rules(MakeAppRulesContext(follow, window, paths.skinsFolder), &window);
+  // Reached from the profile manager and the tray menu; a second call only raises it.
+  const auto openRules = [&rules] {
+    if (rules.Opened()) return rules.activateWindow();
+    rules.Open();
+  };
+  profiles.SetAppRulesOpener(openRules);
+  AddAppProfileMenuItem(window.Tray(), follow, openRules);
   SessionAway away;
   SessionWatch sessionWatch(away);
   InstanceServer server(session, window);
@@ -115,6 +123,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   });
 
   QApplication::exec();
+  rules.CloseIfOpen();
+  profiles.SetAppRulesOpener({});
   window.SetKeyEditor(nullptr);
   window.SetProfileManager(nullptr);
   window.SetUpdateDialog(nullptr);
