@@ -1,0 +1,134 @@
+// The main window's work through the keyboard session: each request shows the
+// busy picture and disables what would conflict with it until its result comes
+// back; a failure is said in the skinned message box, in the user's language.
+#include <QMetaObject>
+
+#include <mutex>
+
+#include "core/keys/key_assignment.h"
+#include "core/lang/language.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
+#include "ui/dialogs/prompts.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/main_window/apply_progress_view.h"
+#include "ui/main_window/main_controls.h"
+#include "ui/main_window/main_window.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+// What would write the keyboard or the documents while a request runs. Cancel,
+// help, minimise, close and the keys stay: a key edit goes into the pending
+// edits, which the session keeps apart from what a running job writes.
+bool ConflictsWithWork(int id) {
+  if (id == kIdApply || id == kIdOk || id == kIdDefault || id == kIdMenu || id == kIdProfiles) return true;
+  for (const int p : kProfileButtons) {
+    if (id == p) return true;
+  }
+  for (const int r : kReportButtons) {
+    if (id == r) return true;
+  }
+  return false;
+}
+
+// The results after which the view holds something new.
+bool ChangesView(SessionJob job) {
+  switch (job) {
+    case SessionJob::kKeyboardBack:
+    case SessionJob::kReload:
+    case SessionJob::kApply:
+    case SessionJob::kImport:
+    case SessionJob::kSelectProfile:
+    case SessionJob::kLoadDraft: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+KeyboardSession::ResultHandler MainWindow::ResultReceiver() {
+  // The session is destroyed before the window, so no result outlives it.
+  return [this](const SessionResult& result) {
+    QMetaObject::invokeMethod(this, [this, result] { OnResult(result); }, Qt::QueuedConnection);
+  };
+}
+
+void MainWindow::Request(SessionRequestId id, std::function<void(const SessionResult&)> then) {
+  if (id == 0) return;  // the session is stopping
+  then_ = std::move(then);
+  SetBusy(id);
+}
+
+void MainWindow::SetBusy(SessionRequestId id) {
+  busy_ = id;
+  if (id != 0) {
+    progress_->Start();
+  } else {
+    progress_->Stop();
+  }
+  for (const auto& [controlId, button] : buttons_) {
+    if (!ConflictsWithWork(controlId)) continue;
+    // Apply comes back lit only while edits are pending.
+    button->setEnabled(id == 0 && (controlId != kIdApply || pending_));
+  }
+}
+
+void MainWindow::OnResult(const SessionResult& result) {
+  std::function<void(const SessionResult&)> then;
+  if (result.request != 0 && result.request == busy_) {
+    then = std::move(then_);
+    then_ = {};
+    SetBusy(0);
+  }
+  if (exited_) return;
+  if (ChangesView(result.job)) ShowView();
+  // A cancel is the user's own choice: nothing to tell.
+  if (!result.Ok() && result.code != SessionCode::kCancelled) SayResult(result);
+  if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
+  if (result.Ok() && then) then(result);
+}
+
+void MainWindow::SayResult(const SessionResult& result) {
+  if (result.words.empty()) return;
+  ActivePrompts().Message(isVisible() ? this : nullptr, result.words.front().key,
+                          Q(SessionText(result, GetLanguageIndex())));
+}
+
+void MainWindow::ShowView() {
+  const int profile = session_->ActiveProfile();
+  {
+    std::scoped_lock lock(shownMutex_);
+    shown_ = session_->View();
+  }
+  RefreshCaptions(GetLanguageIndex());
+  if (session_->HasPendingEdits()) {
+    EnableApply();
+  } else {
+    DisableApply();
+  }
+  if (busy_ != 0) SetBusy(busy_);
+  ApplyFlip();
+  if (profile >= 0 && profile < kHardwareProfileCount) {
+    ShowProfileSelected(profile);
+    lighting_->SelectProfile(profile);
+  }
+  ++viewsShown_;
+}
+
+void MainWindow::StageEdited() {
+  {
+    std::scoped_lock lock(shownMutex_);
+    session_->TakeEdits(shown_);
+  }
+  RefreshCaptions(GetLanguageIndex());
+  if (session_->HasPendingEdits()) {
+    EnableApply();
+  } else {
+    DisableApply();
+  }
+  if (busy_ != 0) SetBusy(busy_);
+}
+
+}  // namespace tarvolin::ui
