@@ -109,6 +109,58 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
   window->SetProfileManager(nullptr);
 }
 
+TEST_F(MainWindowTest, SwitchWithPendingEditsAsksAppliesOrDiscardsThenSwitches) {
+  for (const bool apply : {true, false}) {
+    SCOPED_TRACE(apply);
+    Connect();
+    AssignCapsToCtrl(0);
+    prompts.questions.clear();
+    prompts.answer = apply;
+    Click(kIdProfile2);
+    QTRY_VERIFY_WITH_TIMEOUT(ActiveProfileOf(*keyboard) == 1 && !window->Busy(), kWaitMs);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(Button(kIdProfile2)->IsSelected());
+    EXPECT_FALSE(window->PendingChanges());
+    // Profile 1's Caps Lock: written by Apply, or dropped with the edit.
+    EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).type, apply ? kAssignSingleKey : kAssignDefault);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainWindowTest, SwitchWithoutAnswerSaysSoAndKeepsTheProfileButtons) {
+  Connect();
+  std::string error;
+  auto fault = vkbd::ParseFaultSpec("noreply:40", &error);
+  ASSERT_TRUE(fault) << error;
+  keyboard->AddFault(*fault);
+  Click(kIdProfile3);
+  Settle();
+  keyboard->ClearFaults();
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_PROFILE_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(Q(LoadLangText("SESSION_WHY_NO_REPLY", 0))));
+  EXPECT_EQ(ActiveProfileOf(*keyboard), 0);
+  EXPECT_FALSE(Button(kIdProfile3)->IsSelected());
+}
+
+TEST_F(MainWindowTest, ReloadFromKeyboardAsksThenDiscardsTheEdits) {
+  Connect();
+  AssignCapsToCtrl(0);
+  prompts.answer = false;
+  window->Command(kCmdReload);
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_RELOAD"});
+  EXPECT_FALSE(window->Busy());
+  EXPECT_TRUE(window->PendingChanges());
+  prompts.answer = true;
+  window->Command(kCmdReload);
+  Settle();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(window->PendingChanges());
+  EXPECT_FALSE(Button(kIdApply)->isEnabled());
+  EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
+}
+
 TEST_F(MainWindowTest, RefusedSwitchKeepsTheProfileButtons) {
   Connect();
   editor.open = true;  // the key editor is open: no switch
@@ -400,7 +452,7 @@ TEST_F(MainWindowTest, ExportAndImportThroughTheFileMenuCommands) {
   prompts.file = QString::fromStdString(file.string());
   window->Command(kCmdImport);
   Settle();
-  EXPECT_EQ(prompts.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
   EXPECT_FALSE(window->PendingChanges());
@@ -427,7 +479,7 @@ TEST_F(MainWindowTest, ImportAfterApplyingThePendingEditsWhenAnsweredYes) {
   window->Command(kCmdImport);
   Settle();
   QTRY_VERIFY_WITH_TIMEOUT(!window->Busy() && !window->PendingChanges(), kWaitMs);
-  EXPECT_EQ(prompts.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
   EXPECT_TRUE(prompts.messages.empty());
   // Applied, then replaced by the file.
   EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());

@@ -143,6 +143,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void PopUpFileMenu();
   void ImportFile();
   void ExportFile();
+  void ReloadFromKeyboard();
   // main_window_session.cpp: requests, the busy state and the results.
   void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {});
   void SetBusy(SessionRequestId id);

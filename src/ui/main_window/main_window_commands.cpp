@@ -91,6 +91,7 @@ void MainWindow::Command(int id) {
     case kCmdUpdate:
       if (updateDialog_) updateDialog_->Open();
       return;
+    case kCmdReload: ReloadFromKeyboard(); return;
     default: KeyClicked(id); return;
   }
 }
@@ -184,7 +185,7 @@ void MainWindow::PopUpFileMenu() {
   const struct {
     int command;
     const char* textKey;
-  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
+  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdReload, "MENU_6"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
   for (const auto& item : items) {
     menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); });
   }
@@ -198,7 +199,7 @@ void MainWindow::ImportFile() {
   // as a profile switch asks, applied first or dropped with the rest.
   const auto import = [this, file = path.toStdString()](const SessionResult&) { Request(session_->Import(file)); };
   if (session_->HasPendingEdits() &&
-      AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", GetLanguageIndex()))) {
+      AskYesNo("MAIN_PROMPT_IMPORT_PENDING", LoadLangText("MAIN_PROMPT_IMPORT_PENDING", GetLanguageIndex()))) {
     Request(session_->Apply(), import);
     return;
   }
@@ -210,6 +211,14 @@ void MainWindow::ExportFile() {
   if (path.isEmpty()) return;
   // A backup the user believes written must exist: the result says when it could not be.
   Request(session_->Export(path.toStdString()));
+}
+
+void MainWindow::ReloadFromKeyboard() {
+  // Discarding edits is done on purpose only: asked when there are any.
+  if (session_->HasPendingEdits() &&
+      !AskYesNo("MAIN_PROMPT_RELOAD", LoadLangText("MAIN_PROMPT_RELOAD", GetLanguageIndex())))
+    return;
+  Request(session_->Reload());
 }
 
 void MainWindow::OpenAbout() {
