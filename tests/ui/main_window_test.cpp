@@ -161,6 +161,46 @@ TEST_F(MainWindowTest, ReloadFromKeyboardAsksThenDiscardsTheEdits) {
   EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
 }
 
+TEST_F(MainWindowTest, AStopSignalKeepsTheEditsInADraftTheNextStartOffersBack) {
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load);
+    ended = 0;
+    prompts = {};
+    Connect();
+    AssignCapsToCtrl(0);
+    window->StopRequested();
+    QTRY_COMPARE_WITH_TIMEOUT(ended, 1, kWaitMs);
+    ASSERT_EQ(session->FindDraft(), DraftState::kGood);
+    TearDown();
+    SetUp();
+
+    // The next start: asked once the keyboard is read.
+    prompts.answer = load;
+    Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(!prompts.questions.empty() && !window->Busy(), kWaitMs);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"SESSION_DRAFT_OFFER"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(window->PendingChanges(), load);
+    EXPECT_EQ(Button(kIdApply)->isEnabled(), load);
+    EXPECT_EQ(window->KeyButtonOf(CapsButton())->IsSelected(), load);
+    if (load) {
+      Click(kIdApply);  // written: the draft has done its work
+      Settle();
+      EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).value, kLeftCtrl);
+    }
+    EXPECT_EQ(session->FindDraft(), DraftState::kNone);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainWindowTest, AStopSignalWithNothingPendingEndsAtOnceWithoutADraft) {
+  Connect();
+  window->StopRequested();
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(session->FindDraft(), DraftState::kNone);
+}
+
 TEST_F(MainWindowTest, RefusedSwitchKeepsTheProfileButtons) {
   Connect();
   editor.open = true;  // the key editor is open: no switch

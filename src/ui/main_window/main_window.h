@@ -74,6 +74,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
 
   // A control clicked, a menu command, or a command from outside (32780).
   void Command(int id);
+  // A stop signal: nobody can answer, so edits not applied go into a draft beside
+  // the profile file, and the exit sequence runs once it is written.
+  void StopRequested();
   // The exit sequence; true when the program ends, false when a sub-dialog refused.
   bool ExitSequence(CloseMode mode = CloseMode::kAsk);
   // The key-function editor for `slot` from button `controlId` (G9 and the macro
@@ -150,6 +153,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void OnResult(const SessionResult& result);
   void ShowView();
   void SayResult(const SessionResult& result);
+  void OfferDraft();
   void HideToTray();
   void Say(std::string_view key);
   void CloseSubDialogs();
@@ -164,6 +168,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   SessionRequestId busy_ = 0;
   std::function<void(const SessionResult&)> then_;
   int viewsShown_ = 0;
+  SessionRequestId stopDraft_ = 0;  // the draft written at a stop signal
   KeyEditorLauncher* keyEditor_ = nullptr;
   ProfileManagerLauncher* profileManager_ = nullptr;
   UpdateDialogLauncher* updateDialog_ = nullptr;

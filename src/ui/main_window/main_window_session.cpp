@@ -76,6 +76,11 @@ void MainWindow::SetBusy(SessionRequestId id) {
 }
 
 void MainWindow::OnResult(const SessionResult& result) {
+  if (stopDraft_ != 0) {
+    // Ending: only the draft's result counts, whatever became of it.
+    if (result.request == stopDraft_) ExitSequence(CloseMode::kForce);
+    return;
+  }
   std::function<void(const SessionResult&)> then;
   if (result.request != 0 && result.request == busy_) {
     then = std::move(then_);
@@ -83,11 +88,36 @@ void MainWindow::OnResult(const SessionResult& result) {
     SetBusy(0);
   }
   if (exited_) return;
+  const bool first = viewsShown_ == 0;
   if (ChangesView(result.job)) ShowView();
+  if (first && result.job == SessionJob::kKeyboardBack && result.Ok()) OfferDraft();
   // A cancel is the user's own choice: nothing to tell.
   if (!result.Ok() && result.code != SessionCode::kCancelled) SayResult(result);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
   if (result.Ok() && then) then(result);
+}
+
+void MainWindow::StopRequested() {
+  if (stopDraft_ != 0 || exited_) return;
+  if (!session_->HasPendingEdits()) {
+    ExitSequence(CloseMode::kForce);
+    return;
+  }
+  // A request still waiting for the keyboard would hold the draft back.
+  if (busy_ != 0) session_->Cancel(busy_);
+  stopDraft_ = session_->SaveDraft();
+  if (stopDraft_ == 0) ExitSequence(CloseMode::kForce);
+}
+
+// At the first read of the keyboard: the edits a stop signal kept last time. A
+// draft that cannot be read is offered too, and its load then says why.
+void MainWindow::OfferDraft() {
+  if (session_->FindDraft() == DraftState::kNone) return;
+  if (AskYesNo("SESSION_DRAFT_OFFER", LoadLangText("SESSION_DRAFT_OFFER", GetLanguageIndex()))) {
+    Request(session_->LoadDraft());
+  } else {
+    Request(session_->DiscardDraft());
+  }
 }
 
 void MainWindow::SayResult(const SessionResult& result) {

@@ -82,10 +82,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   SessionAway away;
   SessionWatch sessionWatch(away);
   InstanceServer server(session, window);
-  StopSignals stopSignals(stop, [&window] {
-    // A stop signal does not ask: open editors are closed.
-    window.ExitSequence(CloseMode::kForce);
-  });
+  // A stop signal does not ask: open editors are closed, edits not applied kept in a draft.
+  StopSignals stopSignals(stop, [&window] { window.StopRequested(); });
 
   QApplication::exec();
   window.SetKeyEditor(nullptr);
