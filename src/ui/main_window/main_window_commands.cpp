@@ -131,15 +131,22 @@ void MainWindow::OpenKeyEditor(int slot, int controlId, bool macroFlag) {
 
 void MainWindow::SelectProfileButton(int profile) {
   lighting_->SelectProfile(profile);
-  lighting_->ReadAll();
   if (lighting_->IsOpen()) lighting_->Close();
-  if (session_->ActiveProfile() == profile) return;
+  // The same profile only reads its lighting again.
+  if (session_->ActiveProfile() == profile) {
+    lighting_->ReadAll();
+    return;
+  }
   const int language = GetLanguageIndex();
   if (KeyEditorOpen()) {
     Say("PROFILE_SEELCT_PROMPT2");
     return;
   }
-  const auto select = [this, profile](const SessionResult&) { Request(session_->SelectProfile(profile)); };
+  // The panel reads the new profile's lighting once the keyboard has switched, so
+  // that this thread does not wait behind another program for it.
+  const auto select = [this, profile](const SessionResult&) {
+    Request(session_->SelectProfile(profile), [this](const SessionResult&) { lighting_->ReadAll(); });
+  };
   if (!session_->HasPendingEdits()) {
     select({});
     ProfileManagerSelect(profile);

@@ -91,8 +91,13 @@ void MainWindow::OnResult(const SessionResult& result) {
   const bool first = viewsShown_ == 0;
   if (ChangesView(result.job)) ShowView();
   if (first && result.job == SessionJob::kKeyboardBack && result.Ok()) OfferDraft();
-  // A cancel is the user's own choice: nothing to tell.
-  if (!result.Ok() && result.code != SessionCode::kCancelled) SayResult(result);
+  // A cancel is the user's own choice: nothing to tell. Nor is the read of a
+  // keyboard that went away again meanwhile (it stops answering before the
+  // presence watch sees it go): the next plug reads it anew.
+  const bool goneAgain = result.job == SessionJob::kKeyboardBack &&
+                         (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
+                          !session_->Connected());
+  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
   if (result.Ok() && then) then(result);
 }

@@ -73,11 +73,12 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   window.SetKeyEditor(&keyEditor);
   GetAppState().mainWindow = &bridge;
 
+  // The window is made before the keyboard is looked for: the first connection's
+  // show must come after the hide that ends its initialisation.
+  window.Initialise();
   ConsumerListener listener(link.Backend(), bridge);
   listener.Start();
   keyboard.StartWatching();
-
-  window.Initialise();
   session.CreateRuntimeObjects();
   SessionAway away;
   SessionWatch sessionWatch(away);
