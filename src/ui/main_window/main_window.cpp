@@ -51,12 +51,12 @@ MainWindow::MainWindow(Hooks hooks, QWidget* parent)
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::Initialise() {
-  // Apply off until something is edited.
-  DisableApply();
   LoadSkin();
   MakeControls();
   LayoutControls();
   ConnectCommands();
+  // Apply off until something is edited (also while the first read is still on its way).
+  DisableApply();
   MakeLightingPanel(GetLanguageIndex());
   // A link the skin does not name opens the help page.
   const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
