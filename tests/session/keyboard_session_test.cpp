@@ -9,7 +9,7 @@
 #include "core/lang/language.h"
 #include "core/platform/file_lock.h"
 #include "session_fixture.h"
-#include "support/child_process.h"
+#include "support/lock_holder.h"
 #include "support/wait_state.h"
 #include "vkbd/fault_plan.h"
 
@@ -36,24 +36,7 @@ std::vector<std::string> Keys(const SessionResult& r) {
   return keys;
 }
 
-// Another program holding the keyboard: flock(1) on the keyboard's lock file.
-class Holder {
- public:
-  explicit Holder(const std::string& lockPath)
-      // -o: flock itself holds the lock, not the command it runs, so the lock
-      // goes when the child is killed.
-      : child_({"/usr/bin/flock", "-o", lockPath, "/bin/sleep", "60"}) {
-    // Held once our own try fails and the system names the holder.
-    EXPECT_TRUE(WaitUntil([&] {
-      const FileLock probe = FileLock::Take(lockPath, false, 0);
-      return !probe.Held() && !probe.Holder().empty();
-    }));
-  }
-  std::string Name() const { return "flock (pid " + std::to_string(child_.Pid()) + ")"; }
-
- private:
-  BackgroundChild child_;
-};
+using Holder = LockHolder;
 
 TEST_F(SessionTest, ApplyWritesThePendingEditsAndClearsThem) {
   Connect();

@@ -1,10 +1,10 @@
-// Apply's busy pictures (control 1177) move while the upload holds the window's
-// thread, not only once it has ended.
+// Apply's busy pictures (control 1177) move during the upload, which runs on the
+// keyboard session's worker while the window's thread stays free.
+#include <atomic>
 #include <chrono>
 #include <set>
 #include <thread>
 
-#include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "support/qt_wait.h"
 #include "ui/main_window/apply_progress_view.h"
@@ -17,29 +17,31 @@ class ApplyProgressTest : public WindowTest {};
 
 TEST_F(ApplyProgressTest, ThePicturesMoveDuringTheUpload) {
   Connect();
-  {
-    std::scoped_lock lock(DocumentMutex());
-    *KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x3A)) = {kAssignSingleKey, 0, 0x1D, 0, 0};
-  }
-  window->EnableApply();
+  EditKeys([](Document& d) { *KeyAssignmentAt(d, 0, KeyRowOf(0x3A)) = {kAssignSingleKey, 0, 0x1D, 0, 0}; });
   auto* progress = FindControl<ApplyProgressView>(window.get(), kIdProgress);
   ASSERT_NE(progress, nullptr);
-  // Each report the keyboard receives during the upload: the picture then, and a
-  // keyboard slower than the pictures' 50 ms for the first few reports.
-  std::vector<int> seen;
-  bool hiddenDuringUpload = false;
+  // A keyboard slower than the pictures' 50 ms for the first few reports; the
+  // window's thread, free during the upload, watches the pictures meanwhile.
+  std::atomic<int> reports{0};
   keyboard->SetFrameObserver([&](Bytes) {
-    seen.push_back(progress->Frame());
-    hiddenDuringUpload = hiddenDuringUpload || !progress->isVisible();
-    if (seen.size() <= 6) std::this_thread::sleep_for(std::chrono::milliseconds(kProgressFrameMs + 10));
+    if (++reports <= 6) std::this_thread::sleep_for(std::chrono::milliseconds(kProgressFrameMs + 10));
   });
   Click(kIdApply);
+  std::set<int> seen;
+  bool hiddenDuringUpload = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+  while (window->Busy() && std::chrono::steady_clock::now() < deadline) {
+    seen.insert(progress->Frame());
+    hiddenDuringUpload = hiddenDuringUpload || !progress->isVisible();
+    QTest::qWait(5);
+  }
   keyboard->SetFrameObserver({});
+  ASSERT_FALSE(window->Busy());
   ASSERT_FALSE(window->PendingChanges());
-  ASSERT_GT(seen.size(), 6u);
+  ASSERT_GT(reports.load(), 6);
   EXPECT_FALSE(hiddenDuringUpload);
-  EXPECT_GE(std::set<int>(seen.begin(), seen.end()).size(), 5u);
-  ASSERT_EVENTUALLY(!progress->isVisible(), kWaitMs);
+  EXPECT_GE(seen.size(), 5u);
+  EXPECT_FALSE(progress->isVisible());
 }
 
 }  // namespace

@@ -24,21 +24,14 @@ struct LegendCase {
 class KeyLegendTest : public WindowTest {
  protected:
   KeyCapButton* Assign(const LegendCase& c) {
-    {
-      std::scoped_lock lock(DocumentMutex());
-      *KeyAssignmentAt(WorkingDocument(), 0, c.entryIndex) = c.entry;
-    }
-    RefreshProfileViews(*link, *window, 0);
+    EditKeys([&c](Document& d) { *KeyAssignmentAt(d, 0, c.entryIndex) = c.entry; });
     return window->KeyButtonOf(c.controlId);
   }
 };
 
 TEST_F(KeyLegendTest, LegendsAreReadableOnEveryKeySize) {
   Connect();
-  {
-    std::scoped_lock lock(DocumentMutex());
-    WorkingDocument().macros.push_back(MacroRecord{u"Greet", 1, 0, 1, {}});
-  }
+  EditKeys([](Document& d) { d.macros.push_back(MacroRecord{u"Greet", 1, 0, 1, {}}); });
   const int f12 = *ControlOfKeyCode(0x58);
   const int scrollLock = *ControlOfKeyCode(0x46);
   const LegendCase cases[] = {

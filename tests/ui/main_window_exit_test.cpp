@@ -7,6 +7,7 @@
 #include "core/app/instance_messages.h"
 #include "core/lang/language.h"
 #include "support/modal_answer.h"
+#include "support/qt_wait.h"
 #include "ui/common/texts.h"
 #include "ui/main_window/tray_icon.h"
 #include "vkbd/fault_plan.h"
@@ -40,8 +41,8 @@ class MainWindowExitTest : public WindowTest {
     TearDown();
     bridge.reset();
     thread.reset();
-    watch.reset();
     listener.reset();
+    session.reset();
     ended = released = 0;
     SetUp();
   }
@@ -68,11 +69,13 @@ TEST_F(MainWindowExitTest, UnappliedChangesAskApplyDiscardOrCancel) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Connect();
-    AssignCapsToCtrl(*window, *link, 0);
+    AssignCapsToCtrl(0);
     const auto page = keyboard->Model().Snapshot().pages[0];
     ModalAnswers answers({c.button});
     AskToExit(c.way);
     ASSERT_TRUE(answers.Done());
+    // After Apply the exit goes on once the keyboard took the changes.
+    Settle();
     ASSERT_EQ(answers.Texts().size(), 1u);
     EXPECT_EQ(answers.Texts()[0], Text("MAIN_PROMPT_EXIT_PENDING"));
     EXPECT_EQ(ended, c.ends ? 1 : 0);
@@ -88,16 +91,17 @@ TEST_F(MainWindowExitTest, UnappliedChangesAskApplyDiscardOrCancel) {
 
 TEST_F(MainWindowExitTest, AnApplyThatFailsIsSaidAndTheProgramStays) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   std::string error;
   const auto refused = vkbd::ParseFaultSpec("status:fe@1", &error);
   ASSERT_TRUE(refused) << error;
   keyboard->AddFault(*refused);
   ModalAnswers answers({kIdMessageApply, kIdOk});
   window->Command(kCmdExit);
-  ASSERT_TRUE(answers.Done()) << answers.Texts().size() << " ended " << ended;
+  ASSERT_EVENTUALLY(answers.Done(), kWaitMs) << answers.Texts().size() << " ended " << ended;
+  Settle();
   ASSERT_EQ(answers.Texts().size(), 2u);
-  EXPECT_EQ(answers.Texts()[1], Text("MAIN_PROMPT_EXIT_APPLY_FAILED"));
+  EXPECT_TRUE(answers.Texts()[1].startsWith(Text("SESSION_APPLY_FAILED"))) << answers.Texts()[1].toStdString();
   EXPECT_EQ(ended, 0);
   EXPECT_TRUE(window->PendingChanges());
   EXPECT_TRUE(window->Tray().Created());
@@ -105,7 +109,7 @@ TEST_F(MainWindowExitTest, AnApplyThatFailsIsSaidAndTheProgramStays) {
   keyboard->ClearFaults();
   ModalAnswers again({kIdMessageApply});
   window->Command(kCmdExit);
-  EXPECT_EQ(ended, 1);
+  ASSERT_EVENTUALLY(ended == 1, kWaitMs);
 }
 
 TEST_F(MainWindowExitTest, NothingPendingExitsWithoutAQuestion) {
@@ -118,7 +122,7 @@ TEST_F(MainWindowExitTest, NothingPendingExitsWithoutAQuestion) {
 
 TEST_F(MainWindowExitTest, AStopSignalWhileTheQuestionIsOpenEndsTheProgram) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   // The stop signal arrives while the box waits for an answer nobody gives.
   QTimer stop;
   QObject::connect(&stop, &QTimer::timeout, [&] {

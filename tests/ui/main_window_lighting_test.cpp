@@ -34,7 +34,6 @@ class MainWindowLightingTest : public WindowTest {
       m.params[kRecUserSlot] = 0;
       m.banks[0].fill(0);
     });
-    link = std::make_unique<DeviceLink>(vkbd::MakeEmulateBackend(keyboard));
   }
   void ClickPicture(int id) {
     auto* p = FindControl<PanelPicture>(window.get(), id);

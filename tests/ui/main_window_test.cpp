@@ -18,7 +18,10 @@
 #include "core/lighting/led_table.h"
 #include "core/lighting/light_ops.h"
 #include "support/qt_wait.h"
+#include "core/lang/language.h"
+#include "support/lock_holder.h"
 #include "support/temp_dir.h"
+#include "ui/common/texts.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/main_window/key_cap_button.h"
@@ -35,13 +38,14 @@ std::uint8_t ActiveProfileOf(vkbd::VirtualKeyboard& keyboard) {
   return keyboard.Model().Snapshot().info[10];
 }
 
-class MainWindowTest : public WindowTest {};
+class MainWindowTest : public WindowTest {
+ protected:
+};
 
 TEST_F(MainWindowTest, FirstConnectionShowsTheWindowWithTheKeyboardsProfile) {
   vkbd::FactoryOptions options;
   options.activeProfile = 1;
   keyboard = vkbd::MakeMemoryKeyboard(options);
-  link = std::make_unique<DeviceLink>(vkbd::MakeEmulateBackend(keyboard));
   Connect();
   EXPECT_TRUE(window->Initialised());
   EXPECT_TRUE(Button(kIdProfile2)->IsSelected());
@@ -57,6 +61,7 @@ TEST_F(MainWindowTest, FirstConnectionShowsTheWindowWithTheKeyboardsProfile) {
 TEST_F(MainWindowTest, ProfileButtonSwitchesTheKeyboardTheSameProfileOnlyRereads) {
   Connect();
   Click(kIdProfile3);
+  Settle();
   EXPECT_EQ(ActiveProfileOf(*keyboard), 2);
   EXPECT_TRUE(Button(kIdProfile3)->IsSelected());
   EXPECT_FALSE(Button(kIdProfile1)->IsSelected());
@@ -89,10 +94,103 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
   ASSERT_FALSE(Button(kIdApply)->isEnabled());
   EXPECT_FALSE(window->HasPendingChanges());
   Click(kIdProfile2);
+  Settle();
   EXPECT_TRUE(prompts.questions.empty());
   EXPECT_EQ(ActiveProfileOf(*keyboard), 1);
   EXPECT_TRUE(Button(kIdProfile2)->IsSelected());
   window->SetProfileManager(nullptr);
+}
+
+TEST_F(MainWindowTest, SwitchWithPendingEditsAsksAppliesOrDiscardsThenSwitches) {
+  for (const bool apply : {true, false}) {
+    SCOPED_TRACE(apply);
+    Connect();
+    AssignCapsToCtrl(0);
+    prompts.questions.clear();
+    prompts.answer = apply;
+    Click(kIdProfile2);
+    ASSERT_EVENTUALLY(ActiveProfileOf(*keyboard) == 1 && !window->Busy(), kWaitMs);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(Button(kIdProfile2)->IsSelected());
+    EXPECT_FALSE(window->PendingChanges());
+    // Profile 1's Caps Lock: written by Apply, or dropped with the edit.
+    EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).type, apply ? kAssignSingleKey : kAssignDefault);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainWindowTest, SwitchWithoutAnswerSaysSoAndKeepsTheProfileButtons) {
+  Connect();
+  std::string error;
+  auto fault = vkbd::ParseFaultSpec("noreply:40", &error);
+  ASSERT_TRUE(fault) << error;
+  keyboard->AddFault(*fault);
+  Click(kIdProfile3);
+  Settle();
+  keyboard->ClearFaults();
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_PROFILE_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(Q(LoadLangText("SESSION_WHY_NO_REPLY", 0))));
+  EXPECT_EQ(ActiveProfileOf(*keyboard), 0);
+  EXPECT_FALSE(Button(kIdProfile3)->IsSelected());
+}
+
+TEST_F(MainWindowTest, ReloadFromKeyboardAsksThenDiscardsTheEdits) {
+  Connect();
+  AssignCapsToCtrl(0);
+  prompts.answer = false;
+  window->Command(kCmdReload);
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_RELOAD"});
+  EXPECT_FALSE(window->Busy());
+  EXPECT_TRUE(window->PendingChanges());
+  prompts.answer = true;
+  window->Command(kCmdReload);
+  Settle();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(window->PendingChanges());
+  EXPECT_FALSE(Button(kIdApply)->isEnabled());
+  EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
+}
+
+TEST_F(MainWindowTest, AStopSignalKeepsTheEditsInADraftTheNextStartOffersBack) {
+  for (const bool load : {true, false}) {
+    SCOPED_TRACE(load);
+    ended = 0;
+    prompts = {};
+    Connect();
+    AssignCapsToCtrl(0);
+    window->StopRequested();
+    ASSERT_EVENTUALLY_EQ(ended, 1, kWaitMs);
+    ASSERT_EQ(session->FindDraft(), DraftState::kGood);
+    TearDown();
+    SetUp();
+
+    // The next start: asked once the keyboard is read.
+    prompts.answer = load;
+    Connect();
+    ASSERT_EVENTUALLY(!prompts.questions.empty() && !window->Busy(), kWaitMs);
+    EXPECT_EQ(prompts.questions, std::vector<std::string>{"SESSION_DRAFT_OFFER"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(window->PendingChanges(), load);
+    EXPECT_EQ(Button(kIdApply)->isEnabled(), load);
+    EXPECT_EQ(window->KeyButtonOf(CapsButton())->IsSelected(), load);
+    if (load) {
+      Click(kIdApply);  // written: the draft has done its work
+      Settle();
+      EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).value, kLeftCtrl);
+    }
+    EXPECT_EQ(session->FindDraft(), DraftState::kNone);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(MainWindowTest, AStopSignalWithNothingPendingEndsAtOnceWithoutADraft) {
+  Connect();
+  window->StopRequested();
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(session->FindDraft(), DraftState::kNone);
 }
 
 TEST_F(MainWindowTest, RefusedSwitchKeepsTheProfileButtons) {
@@ -108,7 +206,7 @@ TEST_F(MainWindowTest, RefusedSwitchKeepsTheProfileButtons) {
 
 TEST_F(MainWindowTest, AssignedKeysAreSelectedAndCarryTheirLegend) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   KeyCapButton* caps = window->KeyButtonOf(CapsButton());
   ASSERT_NE(caps, nullptr);
   EXPECT_TRUE(caps->IsSelected());
@@ -121,8 +219,9 @@ TEST_F(MainWindowTest, AssignedKeysAreSelectedAndCarryTheirLegend) {
 
 TEST_F(MainWindowTest, DefaultAnsweredNoChangesNothingYesClearsAndApplies) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   Click(kIdApply);
+  Settle();
   ASSERT_FALSE(window->PendingChanges());
   const auto before = keyboard->Model().Snapshot();
 
@@ -134,6 +233,7 @@ TEST_F(MainWindowTest, DefaultAnsweredNoChangesNothingYesClearsAndApplies) {
 
   prompts.answer = true;
   Click(kIdDefault);
+  Settle();
   EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
   EXPECT_FALSE(window->PendingChanges());  // applied
   const auto after = keyboard->Model().Snapshot();
@@ -141,36 +241,83 @@ TEST_F(MainWindowTest, DefaultAnsweredNoChangesNothingYesClearsAndApplies) {
   // With the panel closed the lighting is not touched.
   EXPECT_EQ(after.params, before.params);
   EXPECT_EQ(after.banks, before.banks);
-  std::scoped_lock lock(DocumentMutex());
-  EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(kCapsLock))->type, kAssignDefault);
+  EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).type, kAssignDefault);
 }
 
 TEST_F(MainWindowTest, ApplyClearsPendingWritesTheKeyboardAndRunsTheIndicator) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   EXPECT_TRUE(window->PendingChanges());
   EXPECT_TRUE(Button(kIdApply)->isEnabled());
   const auto before = keyboard->Model().Snapshot().pages[0];
   Click(kIdApply);
-  EXPECT_FALSE(window->PendingChanges());
-  EXPECT_FALSE(Button(kIdApply)->isEnabled());
-  EXPECT_NE(keyboard->Model().Snapshot().pages[0], before);
+  // Busy at once: the picture runs and what would conflict is off; the window answers.
   auto* progress = FindControl<ApplyProgressView>(window.get(), kIdProgress);
   ASSERT_NE(progress, nullptr);
+  EXPECT_TRUE(window->Busy());
   EXPECT_TRUE(progress->isVisible());
-  ASSERT_EVENTUALLY(progress->Running(), kWaitMs);
-  ASSERT_EVENTUALLY(!progress->isVisible(), kWaitMs);
+  EXPECT_TRUE(progress->Running());
+  for (int id : {kIdApply, kIdOk, kIdDefault, kIdProfile2, kIdReport2, kIdMenu}) EXPECT_FALSE(Button(id)->isEnabled()) << id;
+  EXPECT_TRUE(Button(kIdCancel)->isEnabled());
+  Settle();
+  EXPECT_FALSE(window->PendingChanges());
+  EXPECT_FALSE(Button(kIdApply)->isEnabled());
+  EXPECT_TRUE(Button(kIdOk)->isEnabled());
+  EXPECT_NE(keyboard->Model().Snapshot().pages[0], before);
+  EXPECT_FALSE(progress->isVisible());
   EXPECT_FALSE(progress->Running());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(MainWindowTest, ApplyWithTheKeyboardGoneKeepsApplyEnabled) {
+TEST_F(MainWindowTest, ApplyWithNoReplySaysSoKeepsApplyLitAndOkDoesNotHide) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
-  watch->Stop();  // no reconnection behind the test's back
-  link->SetConnected(false);
-  Click(kIdApply);
+  AssignCapsToCtrl(0);
+  std::string error;
+  auto fault = vkbd::ParseFaultSpec("noreply:40", &error);
+  ASSERT_TRUE(fault) << error;
+  keyboard->AddFault(*fault);
+  Click(kIdOk);
+  Settle();
+  keyboard->ClearFaults();
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_APPLY_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(Q(LoadLangText("SESSION_WHY_NO_REPLY", 0)))) << prompts.texts[0].toStdString();
+  EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->PendingChanges());
   EXPECT_TRUE(Button(kIdApply)->isEnabled());
+}
+
+TEST_F(MainWindowTest, ApplyWhileAnotherProgramHoldsTheKeyboardNamesItAndOkDoesNotHide) {
+  UseStateFile();
+  Connect();
+  AssignCapsToCtrl(0);
+  tarvolin::test::LockHolder holder(vkbd::EmulatedKeyboardLockPath(state));
+  Click(kIdOk);
+  // The window answers while the session waits for the keyboard.
+  EXPECT_TRUE(window->Busy());
+  QTest::qWait(50);
+  EXPECT_TRUE(window->isVisible());
+  ASSERT_EVENTUALLY(!window->Busy(), 3 * kWaitMs);
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_APPLY_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(QString::fromStdString(holder.Name()))) << prompts.texts[0].toStdString();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->PendingChanges());
+}
+
+TEST_F(MainWindowTest, CancelWhileApplyWaitsForTheKeyboardWritesNothing) {
+  UseStateFile();
+  Connect();
+  AssignCapsToCtrl(0);
+  const auto before = keyboard->Model().Snapshot().pages[0];
+  tarvolin::test::LockHolder holder(vkbd::EmulatedKeyboardLockPath(state));
+  Click(kIdApply);
+  ASSERT_TRUE(tarvolin::test::WaitUntil([&] { return session->Running() != 0; }));
+  Click(kIdCancel);
+  Settle();
+  EXPECT_TRUE(prompts.messages.empty());  // the user's own choice
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->PendingChanges());
+  EXPECT_TRUE(Button(kIdApply)->isEnabled());
+  EXPECT_EQ(keyboard->Model().Snapshot().pages[0], before);
 }
 
 TEST_F(MainWindowTest, FlipStoredAsOneSwapsF1ToF4ForD1ToD6AtStart) {
@@ -244,11 +391,10 @@ TEST_F(MainWindowTest, TrayIconFollowsConnectionAndTheKeyboardsAlertUsages) {
 
 TEST_F(MainWindowTest, GKeyStateMessageSelectsAssignedGButtons) {
   Connect();
-  {
-    std::scoped_lock lock(DocumentMutex());
-    for (std::size_t g = 0; g < kGKeyButtonCount; ++g) *KeyAssignmentAt(WorkingDocument(), 0, GKeyIndex(g)) = {};
-    KeyAssignmentAt(WorkingDocument(), 0, GKeyIndex(2))->type = kAssignMediaKey;
-  }
+  EditKeys([](Document& d) {
+    for (std::size_t g = 0; g < kGKeyButtonCount; ++g) *KeyAssignmentAt(d, 0, GKeyIndex(g)) = {};
+    KeyAssignmentAt(d, 0, GKeyIndex(2))->type = kAssignMediaKey;
+  });
   EXPECT_TRUE(DispatchInstanceMessage(*bridge, kGKeyStateMessage));
   for (std::size_t g = 0; g < kGKeyButtonCount; ++g) {
     EXPECT_EQ(Button(GKeyButtons()[g])->IsSelected(), g == 2) << g;
@@ -312,53 +458,77 @@ TEST_F(MainWindowTest, ExitRefusedByTheEditorKeepsTheProgramHidden) {
 
 TEST_F(MainWindowTest, ExportAndImportThroughTheFileMenuCommands) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
-  tarvolin::test::TempDir dir;
+  AssignCapsToCtrl(0);
   const auto file = dir.path() / "keys.tvl";
   prompts.file = QString::fromStdString(file.string());
   window->Command(kCmdExport);
+  Settle();
   EXPECT_TRUE(prompts.messages.empty());
   ASSERT_TRUE(std::filesystem::exists(file));
 
-  // A failed export says so.
-  prompts.file = QString::fromStdString((dir.path() / "missing" / "x.tvl").string());
+  // A failed export says so, naming the file.
+  const std::string missing = (dir.path() / "missing" / "x.tvl").string();
+  prompts.file = QString::fromStdString(missing);
   window->Command(kCmdExport);
-  EXPECT_EQ(prompts.messages, std::vector<std::string>{"MAIN_PROMPT_EXPORT"});
+  Settle();
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_EXPORT_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(QString::fromStdString(missing)));
 
-  // Import writes all three profiles and rebuilds the view.
+  // Import writes all three profiles and rebuilds the view; edits not applied
+  // yet are asked about first, and answered No they go with the rest.
   Click(kIdApply);
+  Settle();
   prompts.messages.clear();
-  {
-    std::scoped_lock lock(DocumentMutex());
-    *KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(kCapsLock)) = {};
-  }
-  RefreshProfileViews(*link, *window, 0);
+  EditKeys([](Document& d) { *KeyAssignmentAt(d, 0, KeyRowOf(kCapsLock)) = {}; });
   ASSERT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
+  ASSERT_TRUE(window->PendingChanges());
+  prompts.answer = false;
   prompts.file = QString::fromStdString(file.string());
   window->Command(kCmdImport);
+  Settle();
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
   EXPECT_FALSE(window->PendingChanges());
 
-  // A bad file changes nothing.
+  // A bad file changes nothing and says why.
   const auto bad = dir.path() / "bad.tvl";
   std::ofstream(bad) << "not a configuration";
   prompts.file = QString::fromStdString(bad.string());
   window->Command(kCmdImport);
+  Settle();
   ASSERT_FALSE(prompts.messages.empty());
-  EXPECT_EQ(prompts.messages.back(), "MAIN_PROMPT_INPORT");
+  EXPECT_EQ(prompts.messages.back(), "SESSION_IMPORT_FAILED");
   EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
+}
+
+TEST_F(MainWindowTest, ImportAfterApplyingThePendingEditsWhenAnsweredYes) {
+  Connect();
+  const auto file = dir.path() / "keys.tvl";
+  prompts.file = QString::fromStdString(file.string());
+  window->Command(kCmdExport);  // nothing assigned
+  Settle();
+  AssignCapsToCtrl(0);
+  prompts.answer = true;
+  window->Command(kCmdImport);
+  Settle();
+  ASSERT_EVENTUALLY(!window->Busy() && !window->PendingChanges(), kWaitMs);
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
+  EXPECT_TRUE(prompts.messages.empty());
+  // Applied, then replaced by the file.
+  EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
 }
 
 TEST_F(MainWindowTest, UnplugDuringApplyKeepsTheProfileFileAndReplugShowsTheKeyboardsKeys) {
   Connect();
-  AssignCapsToCtrl(*window, *link, 0);
+  AssignCapsToCtrl(0);
   std::string error;
   auto fault = vkbd::ParseFaultSpec("unplug@3", &error);
   ASSERT_TRUE(fault) << error;
   keyboard->AddFault(*fault);
   Click(kIdApply);
   ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
+  Settle();
   // The profile file is whole: it was written before the upload began.
   ScriptedPrompts quiet;
   InstallPrompts(&quiet);
@@ -370,12 +540,33 @@ TEST_F(MainWindowTest, UnplugDuringApplyKeepsTheProfileFileAndReplugShowsTheKeyb
   keyboard->ClearFaults();
   keyboard->Plug();
   ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
-  // The view shows what the keyboard holds, whatever part of the upload arrived.
-  ASSERT_EVENTUALLY(!window->PendingChanges(), kWaitMs);
-  std::scoped_lock lock(DocumentMutex());
-  const bool keyboardHasIt = KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(kCapsLock))->type == kAssignSingleKey;
-  EXPECT_EQ(window->KeyButtonOf(CapsButton())->IsSelected(), keyboardHasIt);
+  // The edit the upload did not finish is still pending and shown; Apply writes it.
+  const int shown = window->ViewsShown();
+  ASSERT_EVENTUALLY(window->ViewsShown() > shown, kWaitMs);
+  EXPECT_TRUE(window->PendingChanges());
+  EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
   EXPECT_EQ(keyboard->Model().Snapshot().pages[0], page);
+}
+
+TEST_F(MainWindowTest, AnEditSurvivesUnplugAndPlugStaysPendingAndApplyWritesIt) {
+  Connect();
+  AssignCapsToCtrl(0);
+  const auto before = keyboard->Model().Snapshot().pages[0];
+  keyboard->Unplug();
+  ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
+  const int shown = window->ViewsShown();
+  keyboard->Plug();
+  ASSERT_EVENTUALLY(window->ViewsShown() > shown, kWaitMs);
+  EXPECT_TRUE(window->PendingChanges());
+  EXPECT_TRUE(Button(kIdApply)->isEnabled());
+  EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
+  EXPECT_FALSE(window->KeyButtonOf(CapsButton())->Legend().isEmpty());
+  Click(kIdApply);
+  Settle();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_FALSE(window->PendingChanges());
+  EXPECT_NE(keyboard->Model().Snapshot().pages[0], before);
+  EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).value, kLeftCtrl);
 }
 
 }  // namespace

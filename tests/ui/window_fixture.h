@@ -1,7 +1,8 @@
 #pragma once
-// A main window on the in-process virtual keyboard, with the core's real threads
-// (presence watch, consumer listener) reaching it through the bridge, scripted
-// message boxes and a stand-in key editor that writes down how it was opened.
+// A main window on the in-process virtual keyboard through a keyboard session,
+// with the core's real threads (presence watch, consumer listener, the session's
+// worker) reaching it through the bridge, scripted message boxes and a stand-in
+// key editor that writes down how it was opened.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,12 +10,14 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "core/app/keyboard_session.h"
 #include "core/platform/app_paths.h"
 #include "core/device/consumer_listener.h"
-#include "core/device/presence_watch.h"
+#include "core/device/device_link.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"
 #include "core/document/profile_store.h"
@@ -40,19 +43,12 @@ inline constexpr KeyCode kLeftCtrl = 0x1D;
 
 inline int CapsButton() { return *ControlOfKeyCode(kCapsLock); }
 
-// Caps Lock sends Left Ctrl in table `table` of the working document; the view follows.
-inline void AssignCapsToCtrl(MainWindow& window, DeviceLink& link, int table) {
-  {
-    std::scoped_lock lock(DocumentMutex());
-    *KeyAssignmentAt(WorkingDocument(), table, KeyRowOf(kCapsLock)) = {kAssignSingleKey, 0, kLeftCtrl, 0, 0};
-  }
-  window.EnableApply();
-  RefreshProfileViews(link, window, table);
-}
-
 class ScriptedPrompts : public Prompts {
  public:
-  void Message(QWidget*, std::string_view key, const QString&) override { messages.emplace_back(key); }
+  void Message(QWidget*, std::string_view key, const QString& text) override {
+    messages.emplace_back(key);
+    texts.push_back(text);
+  }
   bool AskYesNo(QWidget*, std::string_view key, const QString&) override {
     questions.emplace_back(key);
     return answer;
@@ -64,6 +60,7 @@ class ScriptedPrompts : public Prompts {
   QString ChooseOpenFile(QWidget*) override { return file; }
   QString ChooseSaveFile(QWidget*) override { return file; }
   std::vector<std::string> messages;
+  std::vector<QString> texts;
   std::vector<std::string> questions;
   bool answer = false;
   Choice choice = Choice::kCancel;
@@ -100,7 +97,15 @@ class WindowTest : public ::testing::Test {
     EnsureDataFolder(GetAppPaths());
     InstallPrompts(&prompts);
     keyboard = vkbd::MakeMemoryKeyboard();
-    link = std::make_unique<DeviceLink>(vkbd::MakeEmulateBackend(keyboard));
+  }
+
+  // The keyboard as a state file, so that it has a lock another program can hold.
+  void UseStateFile() {
+    vkbd::RegisterEmulateBackend();
+    state = (dir / "kbd.state").string();
+    std::string error;
+    keyboard = vkbd::OpenEmulatedKeyboard(state, &error);
+    ASSERT_TRUE(keyboard) << error;
   }
 
   // The window up to its hidden start, with the stand-in editor.
@@ -111,9 +116,16 @@ class WindowTest : public ::testing::Test {
       thread->Close();
       ++ended;
     };
-    window = std::make_unique<MainWindow>(*link, std::move(hooks));
+    window = std::make_unique<MainWindow>(std::move(hooks));
     thread = std::make_unique<UiThread>(window.get());
     bridge = std::make_unique<CoreEventsBridge>(*window, *thread);
+    std::string error;
+    auto backend = state.empty() ? vkbd::MakeEmulateBackend(keyboard) : MakeHidBackend("emulate:" + state, &error);
+    ASSERT_TRUE(backend) << error;
+    session = std::make_unique<KeyboardSession>(std::move(backend), *bridge, window->ResultReceiver());
+    link = &session->Link();
+    link->SetStartQuiet(false);  // as the program starts without --quiet
+    window->AttachSession(*session);
     window->SetKeyEditor(&editor);
     window->Initialise();
     QCoreApplication::processEvents();
@@ -123,21 +135,43 @@ class WindowTest : public ::testing::Test {
   // connection to show the window.
   void StartThreads() {
     listener = std::make_unique<ConsumerListener>(link->Backend(), *bridge);
-    watch = std::make_unique<PresenceWatch>(*link, *bridge);
     listener->Start();
-    watch->Start();
+    session->StartWatching();
   }
 
+  // Shown, with the keyboard's contents read into the key view.
   void Connect() {
     MakeWindow();
     StartThreads();
     ASSERT_EVENTUALLY(window->isVisible(), kWaitMs);
+    ASSERT_EVENTUALLY(session->ActiveProfile() >= 0 && Shown(), kWaitMs);
+  }
+
+  // Caps Lock sends Left Ctrl in table `table`, edited as the key editor edits.
+  void AssignCapsToCtrl(int table) {
+    EditKeys([table](Document& d) { *KeyAssignmentAt(d, table, KeyRowOf(kCapsLock)) = {kAssignSingleKey, 0, kLeftCtrl, 0, 0}; });
+  }
+  // The window's request has come back.
+  void Settle() { ASSERT_EVENTUALLY(!window->Busy(), kWaitMs); }
+
+  // The key view shows what the keyboard was read as (the first read has come back).
+  bool Shown() { return window->ViewsShown() > 0 && !window->Busy(); }
+
+  // The user's edit through the key editor's way: the window's copy of the view
+  // changed, then handed to the session.
+  template <typename Edit>
+  void EditKeys(Edit edit) {
+    {
+      std::scoped_lock lock(window->EditStageMutex());
+      edit(window->EditStage());
+    }
+    window->StageEdited();
   }
 
   void TearDown() override {
     if (thread) thread->Close();
-    if (watch) watch->Stop();
     if (listener) listener->Stop();
+    session.reset();
     window.reset();
     InstallPrompts(nullptr);
   }
@@ -152,13 +186,15 @@ class WindowTest : public ::testing::Test {
 
   ScriptedPrompts prompts;
   FakeKeyEditor editor;
+  tarvolin::test::TempDir dir;
+  std::string state;  // empty: a keyboard in memory
   std::shared_ptr<vkbd::VirtualKeyboard> keyboard;
-  std::unique_ptr<DeviceLink> link;
+  DeviceLink* link = nullptr;  // the session's
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<UiThread> thread;
   std::unique_ptr<CoreEventsBridge> bridge;
   std::unique_ptr<ConsumerListener> listener;
-  std::unique_ptr<PresenceWatch> watch;
+  std::unique_ptr<KeyboardSession> session;
   int released = 0;
   int ended = 0;
 };

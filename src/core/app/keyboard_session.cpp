@@ -227,6 +227,18 @@ int KeyboardSession::SetMacros(std::vector<MacroRecord> list) {
   return cleared;
 }
 
+void KeyboardSession::TakeEdits(const Document& edited) {
+  std::lock_guard lock(stateMutex_);
+  RecordEdits(view_, edited, pending_);
+  view_ = CloneDocument(edited);
+  DropHeldEdits(base_, pending_);
+}
+
+Document KeyboardSession::View() const {
+  std::lock_guard lock(stateMutex_);
+  return CloneDocument(view_);
+}
+
 KeyAssignment KeyboardSession::Key(int table, int index) const {
   std::lock_guard lock(stateMutex_);
   const KeyAssignment* entry = KeyAssignmentAt(view_, table, index);

@@ -95,7 +95,12 @@ class KeyboardSession {
   int SetKey(int table, int index, const KeyAssignmentEdit& edit);
   int SetMacros(std::vector<MacroRecord> list);
 
+  // Edits made on a copy of the view (the key editor works on a whole document):
+  // every entry and macro that differs from the view becomes a pending edit.
+  void TakeEdits(const Document& edited);
+
   // The view: what the keyboard holds with the pending edits on top.
+  Document View() const;
   KeyAssignment Key(int table, int index) const;
   TextSlot KeyText(int table, int index) const;
   std::vector<MacroRecord> Macros() const;
@@ -103,6 +108,10 @@ class KeyboardSession {
   PendingEdits Pending() const;
   LightState Lighting() const;
   bool Connected() const;
+  // The link, for the windows that still talk to the keyboard themselves (the
+  // lighting panel, the key editor's profile, the profile and update dialogs) and
+  // for the consumer listener; nothing else may use it while a job runs.
+  DeviceLink& Link() { return *link_; }
   int ActiveProfile() const;  // -1 while unknown
   // A draft from an earlier run beside the profile file.
   DraftState FindDraft(DraftSummary* summary = nullptr) const;

@@ -57,6 +57,7 @@ inline constexpr int kCmdImport = 32776;
 inline constexpr int kCmdExport = 32777;
 inline constexpr int kCmdExit2 = 32779;
 inline constexpr int kCmdUpdate = 32780;
+inline constexpr int kCmdReload = 32781;  // read the keyboard again, discarding edits not applied
 inline constexpr int kSysCmdAbout = 16;
 
 inline void SetControlId(QWidget* widget, int id) {

@@ -1,10 +1,7 @@
 #include "ui/key_editor/key_editor_window.h"
 
-#include <mutex>
 
 #include "core/document/document_keys.h"
-#include "core/document/document_state.h"
-#include "core/document/key_assignment_caption.h"
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
 #include "ui/common/help.h"
@@ -17,7 +14,7 @@ namespace tarvolin::ui {
 KeyEditorWindow::KeyEditorWindow(MainWindow& main, DeviceLink& link) : main_(main), link_(link) {
   const AppPaths& paths = GetAppPaths();
   editor_ = std::make_unique<KeyEditor>(QString::fromStdString(paths.compositeSkinFile),
-                                        QString::fromStdString(paths.skinsFolder), WorkingDocument(), DocumentMutex(),
+                                        QString::fromStdString(paths.skinsFolder), main.EditStage(), main.EditStageMutex(),
                                         *this, GetLanguageIndex(), &main);
 }
 
@@ -50,11 +47,8 @@ void KeyEditorWindow::LanguageChanged(int languageIndex) { editor_->SetLanguage(
 
 int KeyEditorWindow::ActiveTable() const { return ViewTableOf(link_.ActiveProfileCache()); }
 
-void KeyEditorWindow::KeyAssignmentsChanged() {
-  std::scoped_lock lock(DocumentMutex());
-  RefreshKeyCaptions(WorkingDocument(), ActiveTable(), main_, GetLanguageIndex());
-  main_.EnableApply();
-}
+// The editor works on the main window's copy of the session's view.
+void KeyEditorWindow::KeyAssignmentsChanged() { main_.StageEdited(); }
 
 void KeyEditorWindow::OpenHelp() { ui::OpenHelp(GetLanguageIndex()); }
 

@@ -39,9 +39,9 @@ bool IsEnterOrEscape(const QKeyEvent* key) {
 
 }  // namespace
 
-MainWindow::MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent)
+MainWindow::MainWindow(Hooks hooks, QWidget* parent)
     : CBaseDialog(Q(GetAppPaths().mainSkinFile), Q(GetAppPaths().skinsFolder), parent),
-      link_(link), hooks_(std::move(hooks)) {
+      hooks_(std::move(hooks)), shown_(NewDocumentValue()) {
   setWindowFlag(Qt::Window);
   setModal(false);
   tray_ = std::make_unique<TrayIcon>(SkinFolder(), [this](int command) { Command(command); });
@@ -51,13 +51,12 @@ MainWindow::MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent)
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::Initialise() {
-  // New working document; Apply off until something is edited.
-  NewDocument();
-  DisableApply();
   LoadSkin();
   MakeControls();
   LayoutControls();
   ConnectCommands();
+  // Apply off until something is edited (also while the first read is still on its way).
+  DisableApply();
   MakeLightingPanel(GetLanguageIndex());
   // A link the skin does not name opens the help page.
   const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
@@ -90,22 +89,9 @@ void MainWindow::DeviceGone() {
   if (keyEditor_) keyEditor_->KeyboardAway(true);
 }
 
-void MainWindow::ProfileChanged() {
-  if (keyEditor_ && link_.Connected()) keyEditor_->KeyboardAway(false);
-  ReloadFromKeyboard(link_, *this, false);
-  ApplyFlip();
-  const int profile = GetActiveProfile(link_);
-  if (profile >= 0 && profile < kHardwareProfileCount) {
-    ShowProfileSelected(profile);
-    lighting_->SelectProfile(profile);
-  }
-  // The panel shows the report rate with the rest of the lighting record.
-  lighting_->ReadAll();
-}
-
 void MainWindow::ShowMain() {
   if (exited_) return;
-  if (!link_.Connected()) {
+  if (!session_->Connected()) {
     ActivePrompts().Message(nullptr, "MAIN_NO_DEVICE_PROMPT", LangText("MAIN_NO_DEVICE_PROMPT", GetLanguageIndex()));
     return;
   }
@@ -124,9 +110,9 @@ void MainWindow::LightingRefresh() { lighting_->ArmKeyboardRefresh(); }
 void MainWindow::SetTrayIconState(int mode, int icon) { tray_->SetState(mode, icon); }
 
 void MainWindow::GKeyState() {
-  std::scoped_lock lock(DocumentMutex());
-  const Document& document = WorkingDocument();
-  const int table = ViewTableOf(link_.ActiveProfileCache());
+  std::scoped_lock lock(shownMutex_);
+  const Document& document = shown_;
+  const int table = ViewTableOf(session_->ActiveProfile());
   for (std::size_t g = 0; g < kGKeyButtonCount; ++g) {
     const KeyAssignment* entry = KeyAssignmentAt(document, table, GKeyIndex(g));
     if (auto* button = KeyButtonOf(GKeyButtons()[g])) button->SetSelected(entry && entry->type != 0, true);
@@ -157,10 +143,10 @@ void MainWindow::SetKeyButton(int controlId, const std::string& caption, bool se
   if (!button) return;
   button->SetTooltipText(Q(caption), true);
   if (!LightingOpen()) button->SetSelected(selected, true);
-  // The legend reads the entry the caption came from; the caller holds the document lock.
-  std::scoped_lock lock(DocumentMutex());
-  const Document& document = WorkingDocument();
-  const int table = ViewTableOf(link_.ActiveProfileCache());
+  // The legend reads the entry the caption came from, in the view the window shows.
+  std::scoped_lock lock(shownMutex_);
+  const Document& document = shown_;
+  const int table = ViewTableOf(session_->ActiveProfile());
   const auto g = std::find(GKeyButtons().begin(), GKeyButtons().end(), controlId);
   int index = -1;
   if (g != GKeyButtons().end()) {

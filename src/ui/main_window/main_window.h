@@ -5,16 +5,19 @@
 // minimise and close. It is the user-interface side of the core's events (every
 // call arrives on its own thread, see CoreEventsBridge) and the host the profile
 // store and Apply report to. It starts hidden and is shown only while a keyboard
-// is connected.
+// is connected. It reaches the keyboard through the keyboard session: it asks
+// for work and shows each result when it comes back, so its own thread never
+// waits for the keyboard; the key faces show the session's view.
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 
+#include "core/app/keyboard_session.h"
 #include "core/common/core_events.h"
-#include "core/device/device_link.h"
 #include "core/lighting/light_state.h"
 #include "core/document/profile_host.h"
 #include "core/document/profile_menu.h"
@@ -40,8 +43,22 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
     std::function<void()> endRun;           // the exit sequence went through: stop the core's events, quit
   };
 
-  MainWindow(DeviceLink& link, Hooks hooks, QWidget* parent = nullptr);
+  MainWindow(Hooks hooks, QWidget* parent = nullptr);
   ~MainWindow() override;
+
+  // The session, given before Initialise; it outlives the window's use of it.
+  void AttachSession(KeyboardSession& session) { session_ = &session; }
+  // For the session's constructor: results arrive on its worker thread and are
+  // handed to this window's thread in order.
+  KeyboardSession::ResultHandler ResultReceiver();
+  // The copy of the session's view the key editor edits, and the word that it did.
+  Document& EditStage() { return shown_; }
+  std::recursive_mutex& EditStageMutex() { return shownMutex_; }
+  void StageEdited();
+  // A request of this window still running (its busy picture is up).
+  bool Busy() const { return busy_ != 0; }
+  // How often the key view took the session's view (after a read, an Apply, an import...).
+  int ViewsShown() const { return viewsShown_; }
 
   // The initialisation after the core's threads start: pictures, layout, texts,
   // flip, tray; then MSG_INIT_DONE hides the window.
@@ -57,6 +74,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
 
   // A control clicked, a menu command, or a command from outside (32780).
   void Command(int id);
+  // A stop signal: nobody can answer, so edits not applied go into a draft beside
+  // the profile file, and the exit sequence runs once it is written.
+  void StopRequested();
   // The exit sequence; true when the program ends, false when a sub-dialog
   // refused or the user kept the changes not applied yet (Cancel, or an Apply
   // that failed). kAsk asks about those changes: Apply, Discard or Cancel.
@@ -79,7 +99,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
 
   // CoreEvents, on the user-interface thread.
   void DeviceGone() override;
-  void ProfileChanged() override;
   void ShowMain() override;
   void ExitApp() override;
   void HideMain() override;
@@ -117,6 +136,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ShowProfileSelected(int profile);
   void ShowReportRate(int rate);
   void RebuildKeyView();
+  // The key faces from the view the window shows, in the active profile's table.
+  void RefreshCaptions(int languageIndex);
   void MakeLightingPanel(int languageIndex);
   bool LightingOpen() const;
   void ApplyChanges();
@@ -127,14 +148,30 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void PopUpFileMenu();
   void ImportFile();
   void ExportFile();
+  void ReloadFromKeyboard();
+  // main_window_session.cpp: requests, the busy state and the results.
+  void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {});
+  void SetBusy(SessionRequestId id);
+  void OnResult(const SessionResult& result);
+  void ShowView();
+  void SayResult(const SessionResult& result);
+  void OfferDraft();
   void HideToTray();
   void Say(std::string_view key);
   void CloseSubDialogs(CloseMode mode);
   bool AskToExit(CloseMode mode);
   void FreeDocuments();
 
-  DeviceLink& link_;
+  KeyboardSession* session_ = nullptr;
   Hooks hooks_;
+  // The session's view as the key faces show it; edited by the key editor on this thread.
+  Document shown_;
+  std::recursive_mutex shownMutex_;
+  // The request the busy picture stands for, and what follows its success.
+  SessionRequestId busy_ = 0;
+  std::function<void(const SessionResult&)> then_;
+  int viewsShown_ = 0;
+  SessionRequestId stopDraft_ = 0;  // the draft written at a stop signal
   KeyEditorLauncher* keyEditor_ = nullptr;
   ProfileManagerLauncher* profileManager_ = nullptr;
   UpdateDialogLauncher* updateDialog_ = nullptr;

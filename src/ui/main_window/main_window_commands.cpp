@@ -6,11 +6,7 @@
 #include <mutex>
 
 #include "core/app/app_settings.h"
-#include "core/device/exchange_tick.h"
-#include "core/document/apply.h"
-#include "core/document/document_state.h"
-#include "core/document/import_export.h"
-#include "core/document/profile_store.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
 #include "ui/dialogs/about_box.h"
@@ -58,10 +54,18 @@ void MainWindow::Command(int id) {
   switch (id) {
     case kIdApply: ApplyChanges(); return;
     case kIdOk:
-      ApplyChanges();
+      // The window goes only once the keyboard holds what it shows.
+      Request(session_->Apply(), [this](const SessionResult&) { HideToTray(); });
+      return;
+    case kIdCancel:
+      // While a request runs, Cancel stops it if it still waits for the keyboard
+      // (nothing is written then); the result says what became of it.
+      if (busy_ != 0) {
+        session_->Cancel(busy_);
+        return;
+      }
       HideToTray();
       return;
-    case kIdCancel: HideToTray(); return;
     case kIdDefault: RestoreDefaults(); return;
     case kIdProfiles:
       if (profileManager_) profileManager_->Open();
@@ -88,6 +92,7 @@ void MainWindow::Command(int id) {
     case kCmdUpdate:
       if (updateDialog_) updateDialog_->Open();
       return;
+    case kCmdReload: ReloadFromKeyboard(); return;
     default: KeyClicked(id); return;
   }
 }
@@ -127,28 +132,44 @@ void MainWindow::OpenKeyEditor(int slot, int controlId, bool macroFlag) {
 
 void MainWindow::SelectProfileButton(int profile) {
   lighting_->SelectProfile(profile);
-  lighting_->ReadAll();
   if (lighting_->IsOpen()) lighting_->Close();
-  if (GetActiveProfile(link_) == profile) return;
-  if (SelectProfile(link_, *this, *this, profile) != 1) return;
-  ShowProfileSelected(profile);
-  ApplyFlip();
+  // The same profile only reads its lighting again.
+  if (session_->ActiveProfile() == profile) {
+    lighting_->ReadAll();
+    return;
+  }
+  const int language = GetLanguageIndex();
+  if (KeyEditorOpen()) {
+    Say("PROFILE_SEELCT_PROMPT2");
+    return;
+  }
+  // The panel reads the new profile's lighting once the keyboard has switched, so
+  // that this thread does not wait behind another program for it.
+  const auto select = [this, profile](const SessionResult&) {
+    Request(session_->SelectProfile(profile), [this](const SessionResult&) { lighting_->ReadAll(); });
+  };
+  if (!session_->HasPendingEdits()) {
+    select({});
+    ProfileManagerSelect(profile);
+    return;
+  }
+  // Edits not applied yet: applied first, or discarded by reading the keyboard again.
+  if (AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", language))) {
+    Request(session_->Apply(), select);
+  } else {
+    Request(session_->Reload(), select);
+  }
 }
 
-void MainWindow::ApplyChanges() {
-  // The upload holds this thread; the first picture is up before it starts and
-  // the others follow between the upload's reports.
-  progress_->ShowFirstFrame();
-  const ExchangeTick tick([this] { progress_->Tick(); });
-  ApplyToKeyboard(link_, *this, *this);
-}
+void MainWindow::ApplyChanges() { Request(session_->Apply()); }
 
 void MainWindow::RestoreDefaults() {
   const int language = GetLanguageIndex();
   if (!AskYesNo("MAIN_PROMPT_DEFAULT", LoadLangText("MAIN_PROMPT_DEFAULT", language))) return;
   {
-    std::scoped_lock lock(DocumentMutex());
-    ResetKeyAssignments(WorkingDocument(), ViewTableOf(GetActiveProfile(link_)), *this, language);
+    std::scoped_lock lock(shownMutex_);
+    ResetKeyAssignments(shown_, ViewTableOf(session_->ActiveProfile()), *this, language);
+    session_->TakeEdits(shown_);
   }
   if (lighting_->IsOpen()) lighting_->ResetDefault();
   // The buttons show the rate the keyboard keeps, which only the panel's reset changes.
@@ -172,7 +193,7 @@ void MainWindow::PopUpFileMenu() {
   const struct {
     int command;
     const char* textKey;
-  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
+  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdReload, "MENU_6"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
   for (const auto& item : items) {
     menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); });
   }
@@ -182,15 +203,30 @@ void MainWindow::PopUpFileMenu() {
 void MainWindow::ImportFile() {
   const QString path = ActivePrompts().ChooseOpenFile(this);
   if (path.isEmpty()) return;
-  ImportConfigFile(link_, *this, *this, path.toStdString());
-  ApplyFlip();
+  // An import replaces all three profiles: edits not applied yet are asked about
+  // as a profile switch asks, applied first or dropped with the rest.
+  const auto import = [this, file = path.toStdString()](const SessionResult&) { Request(session_->Import(file)); };
+  if (session_->HasPendingEdits() &&
+      AskYesNo("MAIN_PROMPT_IMPORT_PENDING", LoadLangText("MAIN_PROMPT_IMPORT_PENDING", GetLanguageIndex()))) {
+    Request(session_->Apply(), import);
+    return;
+  }
+  import({});
 }
 
 void MainWindow::ExportFile() {
   const QString path = ActivePrompts().ChooseSaveFile(this);
   if (path.isEmpty()) return;
-  // A backup the user believes written must exist: say so when it could not be.
-  if (ExportConfigFile(path.toStdString()) != 1) Say("MAIN_PROMPT_EXPORT");
+  // A backup the user believes written must exist: the result says when it could not be.
+  Request(session_->Export(path.toStdString()));
+}
+
+void MainWindow::ReloadFromKeyboard() {
+  // Discarding edits is done on purpose only: asked when there are any.
+  if (session_->HasPendingEdits() &&
+      !AskYesNo("MAIN_PROMPT_RELOAD", LoadLangText("MAIN_PROMPT_RELOAD", GetLanguageIndex())))
+    return;
+  Request(session_->Reload());
 }
 
 void MainWindow::OpenAbout() {

@@ -4,9 +4,7 @@
 #include <QLabel>
 
 #include "core/platform/app_paths.h"
-#include "core/document/document_state.h"
-#include "core/document/document_keys.h"
-#include "core/document/profile_store.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/lang/language.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/common/control_ids.h"
@@ -96,8 +94,12 @@ void MainWindow::LoadTexts(int languageIndex) {
   FindControl<QLabel>(this, kIdUsbStatic)->setText(LightText("Usb", languageIndex));
   tray_->SetTooltip(LangText("KEYBOARD_TRAY_DESC", languageIndex));
   // Key names and assignment texts are language texts too.
-  std::scoped_lock lock(DocumentMutex());
-  RefreshKeyCaptions(WorkingDocument(), ViewTableOf(link_.ActiveProfileCache()), *this, languageIndex);
+  RefreshCaptions(languageIndex);
+}
+
+void MainWindow::RefreshCaptions(int languageIndex) {
+  std::scoped_lock lock(shownMutex_);
+  RefreshKeyCaptions(shown_, ViewTableOf(session_->ActiveProfile()), *this, languageIndex);
 }
 
 void MainWindow::ApplyFlip() {
@@ -119,10 +121,7 @@ void MainWindow::ShowReportRate(int rate) {
 }
 
 void MainWindow::RebuildKeyView() {
-  {
-    std::scoped_lock lock(DocumentMutex());
-    RefreshKeyCaptions(WorkingDocument(), ViewTableOf(link_.ActiveProfileCache()), *this, GetLanguageIndex());
-  }
+  RefreshCaptions(GetLanguageIndex());
   ApplyFlip();
 }
 
@@ -132,7 +131,7 @@ void MainWindow::MakeLightingPanel(int languageIndex) {
   LightingPanel::Host host;
   host.window = this;
   host.state = &lightState_;
-  host.link = &link_;
+  host.link = &session_->Link();
   for (const MainControl& control : MainControls()) {
     if (control.kind == MainControlKind::kKey || control.kind == MainControlKind::kGKey ||
         control.kind == MainControlKind::kFn)

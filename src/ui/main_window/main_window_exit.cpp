@@ -63,10 +63,9 @@ bool MainWindow::AskToExit(CloseMode mode) {
   if (forceExit_) return true;
   switch (choice) {
     case Prompts::Choice::kApply:
-      ApplyChanges();
-      // Apply clears the pending changes only when the keyboard took them all.
-      if (!pending_) return true;
-      Say("MAIN_PROMPT_EXIT_APPLY_FAILED");
+      // The exit goes on once the keyboard took the changes; a failed Apply is
+      // said with its reasons and the program stays.
+      Request(session_->Apply(), [this](const SessionResult&) { ExitSequence(CloseMode::kAsk); });
       return false;
     case Prompts::Choice::kDiscard: return true;
     case Prompts::Choice::kCancel: break;

@@ -9,8 +9,8 @@
 #include "core/app/app_profile_rules.h"
 #include "core/app/app_session.h"
 #include "core/app/app_state.h"
+#include "core/app/keyboard_session.h"
 #include "core/device/consumer_listener.h"
-#include "core/device/presence_watch.h"
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
 #include "ui/shell/app_profile_follow.h"
@@ -48,14 +48,6 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
     session.ReleaseInstanceAndEvents();
     return 2;
   }
-  DeviceLink link(std::move(backend));
-  if (!options.trace.empty() && !link.SetTraceFile(options.trace)) {
-    std::cerr << "tarvolin: cannot open the trace file " << options.trace << ": " << std::strerror(errno) << '\n';
-    session.ReleaseInstanceAndEvents();
-    return 2;
-  }
-  link.SetStartQuiet(GetAppState().startQuiet);
-
   UiThread* uiThread = nullptr;
   MainWindow::Hooks hooks;
   hooks.releaseInstance = [&session] { session.ReleaseInstanceAndEvents(); };
@@ -63,7 +55,20 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
     if (uiThread) uiThread->Close();
     QCoreApplication::quit();
   };
-  MainWindow window(link, std::move(hooks));
+  MainWindow window(std::move(hooks));
+  UiThread thread(&window);
+  uiThread = &thread;
+  CoreEventsBridge bridge(window, thread);
+  // The one way to the keyboard; destroyed before the window it reports to.
+  KeyboardSession keyboard(std::move(backend), bridge, window.ResultReceiver());
+  DeviceLink& link = keyboard.Link();
+  if (!options.trace.empty() && !link.SetTraceFile(options.trace)) {
+    std::cerr << "tarvolin: cannot open the trace file " << options.trace << ": " << std::strerror(errno) << '\n';
+    session.ReleaseInstanceAndEvents();
+    return 2;
+  }
+  link.SetStartQuiet(GetAppState().startQuiet);
+  window.AttachSession(keyboard);
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
   ProfileDialog profiles(
@@ -74,17 +79,14 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   window.SetUpdateDialog(&update);
   KeyEditorWindow keyEditor(window, link);
   window.SetKeyEditor(&keyEditor);
-  UiThread thread(&window);
-  uiThread = &thread;
-  CoreEventsBridge bridge(window, thread);
   GetAppState().mainWindow = &bridge;
 
-  ConsumerListener listener(link.Backend(), bridge);
-  PresenceWatch watch(link, bridge, [](const std::string& reason) { std::cerr << "tarvolin: " << reason << '\n'; });
-  listener.Start();
-  watch.Start();
-
+  // The window is made before the keyboard is looked for: the first connection's
+  // show must come after the hide that ends its initialisation.
   window.Initialise();
+  ConsumerListener listener(link.Backend(), bridge);
+  listener.Start();
+  keyboard.StartWatching();
   session.CreateRuntimeObjects();
 
   AppProfileFollow::Hooks followHooks;
@@ -117,10 +119,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   SessionAway away;
   SessionWatch sessionWatch(away);
   InstanceServer server(session, window);
-  StopSignals stopSignals(stop, [&window] {
-    // A stop signal does not ask: open editors are closed.
-    window.ExitSequence(CloseMode::kForce);
-  });
+  // A stop signal does not ask: open editors are closed, edits not applied kept in a draft.
+  StopSignals stopSignals(stop, [&window] { window.StopRequested(); });
 
   QApplication::exec();
   rules.CloseIfOpen();
@@ -130,7 +130,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   window.SetUpdateDialog(nullptr);
 
   thread.Close();
-  watch.Stop();
+  keyboard.StopWatching();
   listener.Stop();
   GetAppState().mainWindow = nullptr;
   session.ReleaseInstanceAndEvents();

@@ -1,0 +1,170 @@
+// The main window's work through the keyboard session: each request shows the
+// busy picture and disables what would conflict with it until its result comes
+// back; a failure is said in the skinned message box, in the user's language.
+#include <QMetaObject>
+
+#include <mutex>
+
+#include "core/keys/key_assignment.h"
+#include "core/lang/language.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
+#include "ui/dialogs/prompts.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/main_window/apply_progress_view.h"
+#include "ui/main_window/main_controls.h"
+#include "ui/main_window/main_window.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+// What would write the keyboard or the documents while a request runs. Cancel,
+// help, minimise, close and the keys stay: a key edit goes into the pending
+// edits, which the session keeps apart from what a running job writes.
+bool ConflictsWithWork(int id) {
+  if (id == kIdApply || id == kIdOk || id == kIdDefault || id == kIdMenu || id == kIdProfiles) return true;
+  for (const int p : kProfileButtons) {
+    if (id == p) return true;
+  }
+  for (const int r : kReportButtons) {
+    if (id == r) return true;
+  }
+  return false;
+}
+
+// The results after which the view holds something new.
+bool ChangesView(SessionJob job) {
+  switch (job) {
+    case SessionJob::kKeyboardBack:
+    case SessionJob::kReload:
+    case SessionJob::kApply:
+    case SessionJob::kImport:
+    case SessionJob::kSelectProfile:
+    case SessionJob::kLoadDraft: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+KeyboardSession::ResultHandler MainWindow::ResultReceiver() {
+  // The session is destroyed before the window, so no result outlives it.
+  return [this](const SessionResult& result) {
+    QMetaObject::invokeMethod(this, [this, result] { OnResult(result); }, Qt::QueuedConnection);
+  };
+}
+
+void MainWindow::Request(SessionRequestId id, std::function<void(const SessionResult&)> then) {
+  if (id == 0) return;  // the session is stopping
+  then_ = std::move(then);
+  SetBusy(id);
+}
+
+void MainWindow::SetBusy(SessionRequestId id) {
+  busy_ = id;
+  if (id != 0) {
+    progress_->Start();
+  } else {
+    progress_->Stop();
+  }
+  for (const auto& [controlId, button] : buttons_) {
+    if (!ConflictsWithWork(controlId)) continue;
+    // Apply comes back lit only while edits are pending.
+    button->setEnabled(id == 0 && (controlId != kIdApply || pending_));
+  }
+}
+
+void MainWindow::OnResult(const SessionResult& result) {
+  if (stopDraft_ != 0) {
+    // Ending: only the draft's result counts, whatever became of it.
+    if (result.request == stopDraft_) ExitSequence(CloseMode::kForce);
+    return;
+  }
+  std::function<void(const SessionResult&)> then;
+  if (result.request != 0 && result.request == busy_) {
+    then = std::move(then_);
+    then_ = {};
+    SetBusy(0);
+  }
+  if (exited_) return;
+  const bool first = viewsShown_ == 0;
+  if (ChangesView(result.job)) ShowView();
+  if (first && result.job == SessionJob::kKeyboardBack && result.Ok()) OfferDraft();
+  // A cancel is the user's own choice: nothing to tell. Nor is the read of a
+  // keyboard that went away again meanwhile (it stops answering before the
+  // presence watch sees it go): the next plug reads it anew.
+  const bool goneAgain = result.job == SessionJob::kKeyboardBack &&
+                         (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
+                          !session_->Connected());
+  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
+  if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
+  if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
+  if (result.Ok() && then) then(result);
+}
+
+void MainWindow::StopRequested() {
+  if (stopDraft_ != 0 || exited_) return;
+  if (!session_->HasPendingEdits()) {
+    ExitSequence(CloseMode::kForce);
+    return;
+  }
+  // A request still waiting for the keyboard would hold the draft back.
+  if (busy_ != 0) session_->Cancel(busy_);
+  stopDraft_ = session_->SaveDraft();
+  if (stopDraft_ == 0) ExitSequence(CloseMode::kForce);
+}
+
+// At the first read of the keyboard: the edits a stop signal kept last time. A
+// draft that cannot be read is offered too, and its load then says why.
+void MainWindow::OfferDraft() {
+  if (session_->FindDraft() == DraftState::kNone) return;
+  if (AskYesNo("SESSION_DRAFT_OFFER", LoadLangText("SESSION_DRAFT_OFFER", GetLanguageIndex()))) {
+    Request(session_->LoadDraft());
+  } else {
+    Request(session_->DiscardDraft());
+  }
+}
+
+void MainWindow::SayResult(const SessionResult& result) {
+  if (result.words.empty()) return;
+  ActivePrompts().Message(isVisible() ? this : nullptr, result.words.front().key,
+                          Q(SessionText(result, GetLanguageIndex())));
+}
+
+void MainWindow::ShowView() {
+  const int profile = session_->ActiveProfile();
+  {
+    std::scoped_lock lock(shownMutex_);
+    shown_ = session_->View();
+  }
+  RefreshCaptions(GetLanguageIndex());
+  if (session_->HasPendingEdits()) {
+    EnableApply();
+  } else {
+    DisableApply();
+  }
+  if (busy_ != 0) SetBusy(busy_);
+  ApplyFlip();
+  if (profile >= 0 && profile < kHardwareProfileCount) {
+    ShowProfileSelected(profile);
+    lighting_->SelectProfile(profile);
+  }
+  ++viewsShown_;
+}
+
+void MainWindow::StageEdited() {
+  {
+    std::scoped_lock lock(shownMutex_);
+    session_->TakeEdits(shown_);
+  }
+  RefreshCaptions(GetLanguageIndex());
+  if (session_->HasPendingEdits()) {
+    EnableApply();
+  } else {
+    DisableApply();
+  }
+  if (busy_ != 0) SetBusy(busy_);
+}
+
+}  // namespace tarvolin::ui
