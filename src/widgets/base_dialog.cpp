@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "core/platform/private_profile.h"
 #include "widgets/mask_region.h"
 #include "widgets/skin_picture.h"
 
@@ -28,16 +29,16 @@ CBaseDialog::CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* paren
 CBaseDialog::~CBaseDialog() = default;
 
 void CBaseDialog::LoadSkin() {
-  skinIni_.Open(skinIniPath_.toStdString());
-  const QString main = QString::fromStdString(skinIni_.ReadString("SCREEN", "Main", "").value_or(""));
-  const QString mask = QString::fromStdString(skinIni_.ReadString("SCREEN", "Mask", main.toStdString()).value_or(""));
+  skinText_ = HoldSkinIni(skinIniPath_.toStdString());
+  const QString main = QString::fromStdString(SkinString("SCREEN", "Main", ""));
+  const QString mask = QString::fromStdString(SkinString("SCREEN", "Mask", main.toStdString()));
   if (main.isEmpty()) FailSkinPicture(skinIniPath_, QStringLiteral("no \"Main\" picture in section SCREEN"));
   background_ = RequireSkinPixmap(skinFolder_ + main, ScreenPixelRatio());
-  mask_ = RequireSkinImage(skinFolder_ + mask);
+  const QImage outline = RequireSkinImage(skinFolder_ + mask);
 
   const QSize size = background_.deviceIndependentSize().toSize();
   setFixedSize(size);
-  const QRegion region = RegionFromBitmap(mask_, kMaskWhite, kMaskTolerance);
+  const QRegion region = RegionFromBitmap(outline, kMaskWhite, kMaskTolerance);
   // An empty outline would leave nothing on screen to close or move; such a mask
   // leaves the window rectangular.
   if (!region.isEmpty()) setMask(region);
@@ -50,7 +51,12 @@ void CBaseDialog::LoadSkin() {
 
 void CBaseDialog::ReleaseSkin() {
   background_ = QPixmap();
-  mask_ = QImage();
+  skinText_.reset();
+}
+
+std::string CBaseDialog::SkinString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+  return ReadSkinIniString(skinIniPath_.toStdString(), section, key, defaultValue, kProfileBufferLong);
 }
 
 const ImageSheet* CBaseDialog::Sheet(const QString& pictureName) const {

@@ -5,14 +5,19 @@
 // from anywhere on its background. Pictures are named in section SCREEN of the
 // window's skin INI file ("Main", and "Mask" which defaults to "Main") and lie in
 // the skin folder. Closing through OK or Cancel (done) releases the pictures;
-// a window that opens again loads its skin again in its initialisation.
+// a window that opens again loads its skin again in its initialisation. While
+// the skin is loaded the window holds its INI file's text, so that its controls
+// are laid out from one reading of the file.
 #include <QDialog>
-#include <QImage>
 #include <QPixmap>
 #include <QString>
 
-#include "core/platform/ini_file.h"
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "widgets/image_sheet.h"
+#include "widgets/skin_ini_text.h"
 
 namespace tarvolin {
 
@@ -31,7 +36,10 @@ class CBaseDialog : public QDialog {
 
   const QString& SkinIniPath() const { return skinIniPath_; }
   const QString& SkinFolder() const { return skinFolder_; }
-  const CIniFile& SkinIni() const { return skinIni_; }
+  // A value of the skin INI file (at most 2047 characters), the default when
+  // the key or the file is missing. Read from the text the window holds while
+  // its skin is loaded.
+  std::string SkinString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   const QPixmap& Background() const { return background_; }
   bool HasSkin() const { return !background_.isNull(); }
   // The shared sheet of a picture of this skin for this window's client size.
@@ -47,9 +55,8 @@ class CBaseDialog : public QDialog {
  private:
   QString skinIniPath_;
   QString skinFolder_;
-  CIniFile skinIni_;
+  std::shared_ptr<const SkinIniText> skinText_;  // held while the skin is loaded
   QPixmap background_;
-  QImage mask_;
 };
 
 }  // namespace tarvolin

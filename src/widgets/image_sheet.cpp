@@ -1,6 +1,5 @@
 #include "widgets/image_sheet.h"
 
-#include <QPainter>
 
 #include <cstdio>
 #include <map>
@@ -12,19 +11,21 @@
 namespace tarvolin {
 
 ImageSheet MakeImageSheet(const QPixmap& picture, QSize clientSize) {
-  const int w = clientSize.width() + kSheetMargin;
-  const int h = clientSize.height() + kSheetMargin;
-  const qreal ratio = picture.isNull() ? 1.0 : picture.devicePixelRatio();
+  const QSize logical(clientSize.width() + kSheetMargin, clientSize.height() + kSheetMargin);
   ImageSheet sheet;
-  sheet.pixmap = QPixmap(QSize(w, h) * ratio);
-  sheet.pixmap.setDevicePixelRatio(ratio);
-  sheet.pixmap.fill(Qt::transparent);
-  if (!picture.isNull()) {
-    QPainter p(&sheet.pixmap);
-    // Only the top-left W x W part of the picture is used, as the sheets were cut.
-    const QRectF part(0, 0, w * ratio, w * ratio);
-    p.drawPixmap(QRectF(0, 0, w, w), picture, part);
+  if (picture.isNull()) {
+    sheet.pixmap = QPixmap(logical);
+    sheet.pixmap.fill(Qt::transparent);
+    return sheet;
   }
+  const qreal ratio = picture.devicePixelRatio();
+  const QSize device = (QSizeF(logical) * ratio).toSize();
+  if (picture.width() <= device.width() && picture.height() <= device.height()) {
+    sheet.pixmap = picture;
+    return sheet;
+  }
+  sheet.pixmap = picture.copy(QRect(QPoint(0, 0), device.boundedTo(picture.size())));
+  sheet.pixmap.setDevicePixelRatio(ratio);
   return sheet;
 }
 
