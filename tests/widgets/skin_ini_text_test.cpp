@@ -1,43 +1,17 @@
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 
 #include <QImage>
 #include <QWidget>
 
 #include <fstream>
 
-#include "core/platform/unique_fd.h"
+#include "support/open_counter.h"
 #include "support/temp_dir.h"
 #include "widgets/base_dialog.h"
 #include "widgets/skin_layout.h"
 
 namespace tarvolin {
 namespace {
-
-// The opens of one file, as the kernel reports them (writers' opens included).
-class OpenCounter {
- public:
-  explicit OpenCounter(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-    EXPECT_GE(inotify_add_watch(fd_.Get(), path.c_str(), IN_OPEN), 0);
-  }
-  // The opens since the last call.
-  int Take() {
-    int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-      const ssize_t got = ::read(fd_.Get(), buffer, sizeof buffer);
-      if (got <= 0) return opens;
-      for (ssize_t at = 0; at < got;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-        if (event->mask & IN_OPEN) ++opens;
-        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      }
-    }
-  }
-
- private:
-  UniqueFd fd_;
-};
 
 class SkinIniOnce : public ::testing::Test {
  protected:
@@ -60,7 +34,7 @@ class SkinIniOnce : public ::testing::Test {
 
 TEST_F(SkinIniOnce, AWindowLaysOutItsControlsFromOneReadingOfItsFile) {
   CBaseDialog dialog(QString::fromStdString(path_), Folder());
-  OpenCounter opens(path_);
+  test::OpenCounter opens(path_);
   dialog.LoadSkin();
   QWidget a(&dialog), b(&dialog), missing(&dialog);
   LayoutControl(a, path_, kLayoutSection, "A");
@@ -83,7 +57,7 @@ TEST_F(SkinIniOnce, AReleasedOrReloadedSkinSeesTheFileAsItIsNow) {
   EXPECT_EQ(a.geometry(), QRect(10, 20, 30, 40));  // still the text the window holds
 
   dialog.ReleaseSkin();
-  OpenCounter opens(path_);
+  test::OpenCounter opens(path_);
   LayoutControl(a, path_, kLayoutSection, "A");
   EXPECT_EQ(a.geometry(), QRect(5, 6, 7, 8));
   EXPECT_EQ(opens.Take(), 1);
