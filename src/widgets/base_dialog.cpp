@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
 #include "core/platform/private_profile.h"
@@ -33,7 +34,9 @@ void CBaseDialog::LoadSkin() {
   const QString main = QString::fromStdString(SkinString("SCREEN", "Main", ""));
   const QString mask = QString::fromStdString(SkinString("SCREEN", "Mask", main.toStdString()));
   if (main.isEmpty()) FailSkinPicture(skinIniPath_, QStringLiteral("no \"Main\" picture in section SCREEN"));
-  background_ = RequireSkinPixmap(skinFolder_ + main, ScreenPixelRatio());
+  mainPicture_ = main;
+  pixelRatio_ = ScreenPixelRatio();
+  background_ = RequireSkinPixmap(skinFolder_ + main, pixelRatio_);
   const QImage outline = RequireSkinImage(skinFolder_ + mask);
 
   const QSize size = background_.deviceIndependentSize().toSize();
@@ -52,6 +55,25 @@ void CBaseDialog::LoadSkin() {
 void CBaseDialog::ReleaseSkin() {
   background_ = QPixmap();
   skinText_.reset();
+}
+
+void CBaseDialog::UsePixelRatio(qreal ratio) {
+  const bool sameSet = (ratio > 1.0) == (pixelRatio_ > 1.0);
+  pixelRatio_ = ratio;
+  UseSharedSheetRatio(ratio);
+  if (sameSet || !HasSkin()) return;
+  background_ = RequireSkinPixmap(skinFolder_ + mainPicture_, ratio);
+  update();
+}
+
+void CBaseDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window exists from its first showing on; its screen can change after.
+  if (screenWatched_ || !windowHandle()) return;
+  screenWatched_ = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+    if (screen) UsePixelRatio(screen->devicePixelRatio());
+  });
 }
 
 std::string CBaseDialog::SkinString(std::string_view section, std::string_view key,

@@ -33,6 +33,10 @@ class CBaseDialog : public QDialog {
   // be loaded (or a skin file without "Main") ends the process (FailSkinPicture).
   void LoadSkin();
   void ReleaseSkin();
+  // Follows a screen of another device pixel ratio: when the ratio calls for the
+  // other picture set (plain or twice-size), the background and the shared
+  // sheets are loaded again from it, replacing the first set.
+  void UsePixelRatio(qreal ratio);
 
   const QString& SkinIniPath() const { return skinIniPath_; }
   const QString& SkinFolder() const { return skinFolder_; }
@@ -49,6 +53,7 @@ class CBaseDialog : public QDialog {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
   // Hands the move over to the window system (X11 and Wayland alike); false when it refuses.
   virtual bool BeginSystemMove();
 
@@ -56,6 +61,9 @@ class CBaseDialog : public QDialog {
   QString skinIniPath_;
   QString skinFolder_;
   std::shared_ptr<const SkinIniText> skinText_;  // held while the skin is loaded
+  QString mainPicture_;
+  qreal pixelRatio_ = 1.0;
+  bool screenWatched_ = false;
   QPixmap background_;
 };
 

@@ -28,4 +28,10 @@ ImageSheet MakeImageSheet(const QPixmap& picture, QSize clientSize);
 // stderr once and gives an undrawn sheet.
 const ImageSheet* SharedImageSheet(const QString& picturePath, QSize clientSize);
 
+// Makes the shared sheets for a screen of the given device pixel ratio: when
+// that calls for the other picture set (plain or twice-size), every sheet made
+// so far is loaded again from it in place, so the controls holding it keep
+// their pointers and the first set is let go.
+void UseSharedSheetRatio(qreal ratio);
+
 }  // namespace tarvolin
