@@ -3,8 +3,10 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 
+#include "core/platform/private_profile.h"
 #include "widgets/mask_region.h"
 #include "widgets/skin_picture.h"
 
@@ -28,16 +30,18 @@ CBaseDialog::CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* paren
 CBaseDialog::~CBaseDialog() = default;
 
 void CBaseDialog::LoadSkin() {
-  skinIni_.Open(skinIniPath_.toStdString());
-  const QString main = QString::fromStdString(skinIni_.ReadString("SCREEN", "Main", "").value_or(""));
-  const QString mask = QString::fromStdString(skinIni_.ReadString("SCREEN", "Mask", main.toStdString()).value_or(""));
+  skinText_ = HoldSkinIni(skinIniPath_.toStdString());
+  const QString main = QString::fromStdString(SkinString("SCREEN", "Main", ""));
+  const QString mask = QString::fromStdString(SkinString("SCREEN", "Mask", main.toStdString()));
   if (main.isEmpty()) FailSkinPicture(skinIniPath_, QStringLiteral("no \"Main\" picture in section SCREEN"));
-  background_ = RequireSkinPixmap(skinFolder_ + main, ScreenPixelRatio());
-  mask_ = RequireSkinImage(skinFolder_ + mask);
+  mainPicture_ = main;
+  pixelRatio_ = ScreenPixelRatio();
+  background_ = RequireSkinPixmap(skinFolder_ + main, pixelRatio_);
+  const QImage outline = RequireSkinImage(skinFolder_ + mask);
 
   const QSize size = background_.deviceIndependentSize().toSize();
   setFixedSize(size);
-  const QRegion region = RegionFromBitmap(mask_, kMaskWhite, kMaskTolerance);
+  const QRegion region = RegionFromBitmap(outline, kMaskWhite, kMaskTolerance);
   // An empty outline would leave nothing on screen to close or move; such a mask
   // leaves the window rectangular.
   if (!region.isEmpty()) setMask(region);
@@ -50,7 +54,31 @@ void CBaseDialog::LoadSkin() {
 
 void CBaseDialog::ReleaseSkin() {
   background_ = QPixmap();
-  mask_ = QImage();
+  skinText_.reset();
+}
+
+void CBaseDialog::UsePixelRatio(qreal ratio) {
+  const bool sameSet = (ratio > 1.0) == (pixelRatio_ > 1.0);
+  pixelRatio_ = ratio;
+  UseSharedSheetRatio(ratio);
+  if (sameSet || !HasSkin()) return;
+  background_ = RequireSkinPixmap(skinFolder_ + mainPicture_, ratio);
+  update();
+}
+
+void CBaseDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The window exists from its first showing on; its screen can change after.
+  if (screenWatched_ || !windowHandle()) return;
+  screenWatched_ = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, [this](QScreen* screen) {
+    if (screen) UsePixelRatio(screen->devicePixelRatio());
+  });
+}
+
+std::string CBaseDialog::SkinString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const {
+  return ReadSkinIniString(skinIniPath_.toStdString(), section, key, defaultValue, kProfileBufferLong);
 }
 
 const ImageSheet* CBaseDialog::Sheet(const QString& pictureName) const {

@@ -5,14 +5,19 @@
 // from anywhere on its background. Pictures are named in section SCREEN of the
 // window's skin INI file ("Main", and "Mask" which defaults to "Main") and lie in
 // the skin folder. Closing through OK or Cancel (done) releases the pictures;
-// a window that opens again loads its skin again in its initialisation.
+// a window that opens again loads its skin again in its initialisation. While
+// the skin is loaded the window holds its INI file's text, so that its controls
+// are laid out from one reading of the file.
 #include <QDialog>
-#include <QImage>
 #include <QPixmap>
 #include <QString>
 
-#include "core/platform/ini_file.h"
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "widgets/image_sheet.h"
+#include "widgets/skin_ini_text.h"
 
 namespace tarvolin {
 
@@ -28,10 +33,17 @@ class CBaseDialog : public QDialog {
   // be loaded (or a skin file without "Main") ends the process (FailSkinPicture).
   void LoadSkin();
   void ReleaseSkin();
+  // Follows a screen of another device pixel ratio: when the ratio calls for the
+  // other picture set (plain or twice-size), the background and the shared
+  // sheets are loaded again from it, replacing the first set.
+  void UsePixelRatio(qreal ratio);
 
   const QString& SkinIniPath() const { return skinIniPath_; }
   const QString& SkinFolder() const { return skinFolder_; }
-  const CIniFile& SkinIni() const { return skinIni_; }
+  // A value of the skin INI file (at most 2047 characters), the default when
+  // the key or the file is missing. Read from the text the window holds while
+  // its skin is loaded.
+  std::string SkinString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
   const QPixmap& Background() const { return background_; }
   bool HasSkin() const { return !background_.isNull(); }
   // The shared sheet of a picture of this skin for this window's client size.
@@ -41,15 +53,18 @@ class CBaseDialog : public QDialog {
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void done(int result) override;
+  void showEvent(QShowEvent* event) override;
   // Hands the move over to the window system (X11 and Wayland alike); false when it refuses.
   virtual bool BeginSystemMove();
 
  private:
   QString skinIniPath_;
   QString skinFolder_;
-  CIniFile skinIni_;
+  std::shared_ptr<const SkinIniText> skinText_;  // held while the skin is loaded
+  QString mainPicture_;
+  qreal pixelRatio_ = 1.0;
+  bool screenWatched_ = false;
   QPixmap background_;
-  QImage mask_;
 };
 
 }  // namespace tarvolin

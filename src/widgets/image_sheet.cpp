@@ -1,6 +1,5 @@
 #include "widgets/image_sheet.h"
 
-#include <QPainter>
 
 #include <cstdio>
 #include <map>
@@ -12,37 +11,70 @@
 namespace tarvolin {
 
 ImageSheet MakeImageSheet(const QPixmap& picture, QSize clientSize) {
-  const int w = clientSize.width() + kSheetMargin;
-  const int h = clientSize.height() + kSheetMargin;
-  const qreal ratio = picture.isNull() ? 1.0 : picture.devicePixelRatio();
+  const QSize logical(clientSize.width() + kSheetMargin, clientSize.height() + kSheetMargin);
   ImageSheet sheet;
-  sheet.pixmap = QPixmap(QSize(w, h) * ratio);
-  sheet.pixmap.setDevicePixelRatio(ratio);
-  sheet.pixmap.fill(Qt::transparent);
-  if (!picture.isNull()) {
-    QPainter p(&sheet.pixmap);
-    // Only the top-left W x W part of the picture is used, as the sheets were cut.
-    const QRectF part(0, 0, w * ratio, w * ratio);
-    p.drawPixmap(QRectF(0, 0, w, w), picture, part);
+  if (picture.isNull()) {
+    sheet.pixmap = QPixmap(logical);
+    sheet.pixmap.fill(Qt::transparent);
+    return sheet;
   }
+  const qreal ratio = picture.devicePixelRatio();
+  const QSize device = (QSizeF(logical) * ratio).toSize();
+  if (picture.width() <= device.width() && picture.height() <= device.height()) {
+    sheet.pixmap = picture;
+    return sheet;
+  }
+  sheet.pixmap = picture.copy(QRect(QPoint(0, 0), device.boundedTo(picture.size())));
+  sheet.pixmap.setDevicePixelRatio(ratio);
   return sheet;
 }
 
-const ImageSheet* SharedImageSheet(const QString& picturePath, QSize clientSize) {
-  using Key = std::tuple<QString, int, int>;
+namespace {
+
+using SheetKey = std::tuple<QString, int, int>;
+
+std::map<SheetKey, std::unique_ptr<ImageSheet>>& SharedSheets() {
   // Never destroyed: sheets live as long as the process, past the application object.
-  static auto* sheets = new std::map<Key, std::unique_ptr<ImageSheet>>;
-  const Key key{picturePath, clientSize.width(), clientSize.height()};
-  auto found = sheets->find(key);
-  if (found != sheets->end()) return found->second.get();
+  static auto* sheets = new std::map<SheetKey, std::unique_ptr<ImageSheet>>;
+  return *sheets;
+}
+
+// The ratio the shared sheets are made for; 0 until the first sheet is made.
+qreal& SharedSheetRatio() {
+  static qreal ratio = 0;
+  return ratio;
+}
+
+ImageSheet LoadSheet(const QString& picturePath, QSize clientSize, qreal ratio) {
   QString error;
-  const QPixmap picture = LoadSkinPixmap(picturePath, ScreenPixelRatio(), &error);
+  const QPixmap picture = LoadSkinPixmap(picturePath, ratio, &error);
   if (picture.isNull()) {
     std::fprintf(stderr, "tarvolin: cannot load the skin picture %s: %s\n", picturePath.toLocal8Bit().constData(),
                  error.toLocal8Bit().constData());
   }
-  auto sheet = std::make_unique<ImageSheet>(MakeImageSheet(picture, clientSize));
-  return sheets->emplace(key, std::move(sheet)).first->second.get();
+  return MakeImageSheet(picture, clientSize);
+}
+
+}  // namespace
+
+const ImageSheet* SharedImageSheet(const QString& picturePath, QSize clientSize) {
+  if (SharedSheetRatio() == 0) SharedSheetRatio() = ScreenPixelRatio();
+  auto& sheets = SharedSheets();
+  const SheetKey key{picturePath, clientSize.width(), clientSize.height()};
+  auto found = sheets.find(key);
+  if (found != sheets.end()) return found->second.get();
+  auto sheet = std::make_unique<ImageSheet>(LoadSheet(picturePath, clientSize, SharedSheetRatio()));
+  return sheets.emplace(key, std::move(sheet)).first->second.get();
+}
+
+void UseSharedSheetRatio(qreal ratio) {
+  qreal& current = SharedSheetRatio();
+  const bool sameSet = current != 0 && (current > 1.0) == (ratio > 1.0);
+  current = ratio;
+  if (sameSet) return;
+  for (auto& [key, sheet] : SharedSheets()) {
+    *sheet = LoadSheet(std::get<0>(key), QSize(std::get<1>(key), std::get<2>(key)), ratio);
+  }
 }
 
 }  // namespace tarvolin

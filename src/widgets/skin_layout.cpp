@@ -6,6 +6,7 @@
 
 #include "core/platform/private_profile.h"
 #include "widgets/png_button.h"
+#include "widgets/skin_ini_text.h"
 
 namespace tarvolin {
 
@@ -36,7 +37,7 @@ std::optional<QRect> ParseLayoutValue(std::string_view value) {
 }
 
 QRect ReadLayoutValue(const std::string& iniPath, std::string_view section, std::string_view key) {
-  const std::string value = ReadPrivateProfileString(section, key, kLayoutDefault, kProfileBufferShort, iniPath);
+  const std::string value = ReadSkinIniString(iniPath, section, key, kLayoutDefault, kProfileBufferShort);
   return ParseLayoutValue(value).value_or(kDefaultPlace);
 }
 

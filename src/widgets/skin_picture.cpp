@@ -46,16 +46,21 @@ QImage LoadSkinImage(const QString& path, QString* error) {
 }
 
 QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* error) {
-  const QImage plain = LoadSkinImage(path, error);
-  if (plain.isNull()) return {};
   if (devicePixelRatio > 1.0) {
-    QImage twice = LoadSkinImage(DoubleSizePath(path), nullptr);
-    if (!twice.isNull() && twice.size() == plain.size() * 2) {
-      twice.setDevicePixelRatio(2.0);
-      return QPixmap::fromImage(twice);
+    // Only the set of the screen's ratio is decoded: the plain picture's size is
+    // read from its header to check the twice-size one against it.
+    const QSize plainSize = QImageReader(path).size();
+    if (plainSize.isValid()) {
+      QImage twice = LoadSkinImage(DoubleSizePath(path), nullptr);
+      if (!twice.isNull() && twice.size() == plainSize * 2) {
+        twice.setDevicePixelRatio(2.0);
+        return QPixmap::fromImage(std::move(twice));
+      }
     }
   }
-  return QPixmap::fromImage(plain);
+  QImage plain = LoadSkinImage(path, error);
+  if (plain.isNull()) return {};
+  return QPixmap::fromImage(std::move(plain));
 }
 
 void FailSkinPicture(const QString& path, const QString& reason) {

@@ -16,7 +16,8 @@ inline constexpr int kExitSkinPicture = 3;
 QImage LoadSkinImage(const QString& path, QString* error);
 // The same as a pixmap for a screen of the given device pixel ratio: above 1 the
 // twice-size "name@2x.ext" beside the file is taken when it loads, marked with
-// ratio 2 so that it keeps the logical size of the plain picture.
+// ratio 2 so that it keeps the logical size of the plain picture. Only one of
+// the two is decoded.
 QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* error);
 
 // Reports the failure (stderr, message box when a display is open) and ends the

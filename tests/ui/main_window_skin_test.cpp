@@ -1,5 +1,6 @@
 // The main window as our skin lays it out: every control in its place, none on
 // another, and the controls the skin leaves at (1,1) not shown.
+#include "support/open_counter.h"
 #include "ui/main_window/main_controls.h"
 #include "window_fixture.h"
 
@@ -30,6 +31,12 @@ TEST_F(MainWindowSkinTest, EveryControlHasItsOwnPlaceTheSocialLinksAreLeftOut) {
     shown.push_back(button);
   }
   EXPECT_TRUE(Button(kIdWebLink)->isVisible());
+}
+
+TEST_F(MainWindowSkinTest, TheWindowReadsItsSkinFileOnceForAllItsControls) {
+  tarvolin::test::OpenCounter opens((tarvolin::test::BinDir() / "Skins" / "Main.ini").string());
+  MakeWindow();
+  EXPECT_EQ(opens.Take(), 1);
 }
 
 TEST_F(MainWindowSkinTest, TheFlipSwitchEnablesTheDKeysItShowsBesideIt) {

@@ -110,9 +110,19 @@ TEST(PngButton, SheetIsClientPlusHundredHoldingTheTopLeftSquare) {
   EXPECT_EQ(got.pixelColor(10, 20), QColor(Qt::green));
   EXPECT_EQ(got.pixelColor(0, 0), QColor(Qt::blue));
 
-  // A smaller picture leaves the rest of the sheet undrawn.
-  const ImageSheet small = MakeImageSheet(SolidPicture({100, 100}, Qt::blue), QSize(400, 300));
-  EXPECT_EQ(small.pixmap.toImage().pixelColor(200, 200).alpha(), 0);
+  // A smaller picture is shared, not copied, and a button beyond it draws
+  // nothing of it, across the picture's edge or wholly outside.
+  const QPixmap smallPicture = SolidPicture({100, 100}, Qt::blue);
+  const ImageSheet small = MakeImageSheet(smallPicture, QSize(400, 300));
+  EXPECT_EQ(small.pixmap.cacheKey(), smallPicture.cacheKey());
+  for (const QPoint at : {QPoint(95, 95), QPoint(200, 200)}) {
+    SCOPED_TRACE(at.x());
+    CPngButton b;
+    b.setGeometry(QRect(at, QSize(10, 10)));
+    b.SetImagesAt(at.x() + 1, at.y() + 1, &small, &small, &small, &small, &small);
+    EXPECT_EQ(PixelOf(b, {0, 0}) == QColor(Qt::blue), at.x() < 100);
+    EXPECT_NE(PixelOf(b, {9, 9}), QColor(Qt::blue));
+  }
   EXPECT_TRUE(MakeImageSheet(QPixmap(), QSize(400, 300)).pixmap.toImage().pixelColor(0, 0).alpha() == 0);
 }
 

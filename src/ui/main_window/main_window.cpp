@@ -60,7 +60,7 @@ void MainWindow::Initialise() {
   MakeLightingPanel(GetLanguageIndex());
   // A link the skin does not name opens the help page.
   const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
-  for (int i = 0; i < 3; ++i) links_[i] = Q(SkinIni().ReadString("SCREEN", linkKeys[i], "").value_or(std::string()));
+  for (int i = 0; i < 3; ++i) links_[i] = Q(SkinString("SCREEN", linkKeys[i], ""));
   flip_ = GetProfileInt(kProfilesSection, "Flip", 0) == 1 ? 1 : 0;
   ApplyFlip();
   const int language = GetLanguageIndex();
