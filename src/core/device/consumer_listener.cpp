@@ -63,12 +63,15 @@ void ConsumerListener::Run(std::stop_token stop) {
   });
   while (!stop.stop_requested()) {
     std::vector<HidCollectionInfo> infos;
+    // A collection listed but not opened sends no further event: try again.
+    bool retry = false;
     // A failed listing is taken as "no keyboard this time"; the next round tries again.
     if (backend_.Enumerate(infos)) {
       for (const HidCollectionInfo& info : infos) {
         if (!IsConsumerCollection(info)) continue;
         std::shared_ptr<HidChannel> channel = backend_.Open(info.path, true, false, nullptr);
-        if (!channel || !IsConsumerCollection(channel->Info())) continue;
+        retry = !channel || !IsConsumerCollection(channel->Info());
+        if (retry) continue;
         {
           std::lock_guard lock(channelMutex_);
           channel_ = channel;
@@ -80,7 +83,7 @@ void ConsumerListener::Run(std::stop_token stop) {
         break;
       }
     }
-    if (events) {
+    if (events && !retry) {
       if (events->Wait({}, kListenerRetryMs) == HidPresenceEvents::Wake::Interrupted) return;
     } else if (!SleepUnlessStopped(stop, std::chrono::milliseconds(kListenerRetryMs))) {
       return;

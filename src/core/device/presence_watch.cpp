@@ -66,15 +66,18 @@ void PresenceWatch::Run(std::stop_token stop) {
   InitialProbe();
   bool firstPass = true;
   while (!stop.stop_requested()) {
+    // A keyboard that is there but could not be taken (busy with another
+    // program, no answer, no permission yet) sends no further event: try again.
+    bool retry = false;
     if (link_.Connected()) {
       CheckStillPresent();
     } else {
-      LookForKeyboard(firstPass);
+      retry = LookForKeyboard(firstPass);
       firstPass = false;
     }
     const bool connected = link_.Connected();
     const int pause = connected ? kPresentPollMs : kAbsentPollMs;
-    if (events) {
+    if (events && !retry) {
       // Nothing to do until the backend reports a change: no periodic wake-up.
       if (events->Wait(connected ? commandPath_ : std::string(), pause) == HidPresenceEvents::Wake::Interrupted)
         return;
@@ -106,29 +109,28 @@ void PresenceWatch::CheckStillPresent() {
   OnConnectionChanged(link_, events_, false);
 }
 
-void PresenceWatch::LookForKeyboard(bool firstPass) {
+bool PresenceWatch::LookForKeyboard(bool firstPass) {
   std::vector<HidCollectionInfo> infos;
+  bool listed = false;
   // A failed listing is taken as "no keyboard this time"; the next pass tries again.
   if (link_.Backend().Enumerate(infos)) {
+    listed = std::any_of(infos.begin(), infos.end(), IsConfigCollection);
     std::string error;
     auto channel = OpenConfigCollection(link_.Backend(), infos, &error);
     if (channel) {
       lastOpenError_.clear();
       commandPath_ = channel->Info().path;
-      if (!Install(std::move(channel))) return;
-      OnConnectionChanged(link_, events_, true);
-    } else {
-      const bool listed = std::any_of(infos.begin(), infos.end(), IsConfigCollection);
-      if (listed && error != lastOpenError_) {
-        lastOpenError_ = error;
-        if (onOpenError_) onOpenError_(error);
-      }
+      if (Install(std::move(channel))) OnConnectionChanged(link_, events_, true);
+    } else if (listed && error != lastOpenError_) {
+      lastOpenError_ = error;
+      if (onOpenError_) onOpenError_(error);
     }
   }
   if (firstPass) {
     OnConnectionChanged(link_, events_, link_.Connected());
     if (!link_.Connected()) link_.SetStartQuiet(true);
   }
+  return listed && !link_.Connected();
 }
 
 }  // namespace tarvolin
