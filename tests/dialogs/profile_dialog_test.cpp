@@ -50,6 +50,7 @@ class ProfileDialogTest : public DialogTest {
 // A profile manager never opened holds nothing to apply: otherwise every profile
 // switch from the main window would ask about changes that do not exist.
 TEST_F(ProfileDialogTest, NothingIsPendingBeforeTheFirstOpening) {
+  Connect();
   ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}});
   EXPECT_FALSE(d.HasPendingChanges());
   EXPECT_FALSE(ApplyEnabled(d));
