@@ -4,6 +4,7 @@
 
 #include "core/app/app_settings.h"
 #include "core/app/app_state.h"
+#include "settings_folder_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -91,16 +92,7 @@ TEST(AppProfileRulesEdit, SetChangesInPlaceAndRemoveIgnoresCase) {
   EXPECT_TRUE(SetAppProfileRule(rules, "a7", 2));  // a change still fits
 }
 
-class AppProfileStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AppPaths paths;
-    paths.configFolder = config_.path().string() + "/";
-    SetAppPaths(paths);
-  }
-  std::filesystem::path StoreFile() { return config_ / "tarvolin" / "Tarvolin_Morlent.ini"; }
-  TempDir config_;
-};
+class AppProfileStoreTest : public test::SettingsFolderTest {};
 
 TEST_F(AppProfileStoreTest, DefaultsAreOffAndNone) {
   std::optional<std::string> error;

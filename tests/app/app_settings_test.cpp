@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/app_state.h"
+#include "settings_folder_fixture.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin {
@@ -12,16 +13,7 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-class ProfileStoreTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AppPaths paths;
-    paths.configFolder = config_.path().string() + "/";
-    SetAppPaths(paths);
-  }
-  std::filesystem::path StoreFile() { return config_ / "tarvolin" / "Tarvolin_Morlent.ini"; }
-  TempDir config_;
-};
+class ProfileStoreTest : public test::SettingsFolderTest {};
 
 TEST_F(ProfileStoreTest, RoundTripsAndFileForm) {
   EXPECT_EQ(GetProfileInt(kProfilesSection, "Flip", 0), 0);  // nothing stored yet
