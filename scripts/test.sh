@@ -36,8 +36,9 @@ export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50
 # map in time (an open question). The first failure stays in the log either way.
 # Two whole-program window tests lose the key edited in the editor when the
 # program runs at sanitizer speed (no sanitizer report: a timing fault of the
-# windows on the keyboard session, still open); they run in the release suite.
-slow_open='ExitQuestionGui.KillWaitsForTheAnswerAndEndsWithZero|KeyEditorGui.TypedKeyAndRecordedMacroReachTheKeyboard'
+# windows on the keyboard session, still open), and the busy picture shows too
+# few frames there during an upload; they run in the release suite.
+slow_open='ExitQuestionGui.KillWaitsForTheAnswerAndEndsWithZero|KeyEditorGui.TypedKeyAndRecordedMacroReachTheKeyboard|ApplyProgressTest.ThePicturesMoveDuringTheUpload'
 san_ctest=(ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized" -E "$slow_open" --repeat until-pass:2)
 
 stage "AddressSanitizer + UBSan build"
