@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "full_macro.h"
 #include "core/app/keyboard_session.h"
 #include "core/keys/key_code.h"
 #include "core/platform/app_paths.h"
@@ -21,16 +22,6 @@ namespace tarvolin {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-MacroRecord FullMacro(std::uint16_t id, std::size_t actions) {
-  MacroRecord m;
-  m.id = id;
-  m.name = std::u16string(20, u'm');
-  for (std::size_t i = 0; i < actions; ++i) {
-    m.actions.push_back({10, static_cast<std::uint16_t>(0x1E + i % 30), static_cast<std::uint16_t>(i % 2)});
-  }
-  return m;
-}
 
 void BM_CallerDuringApply(benchmark::State& state) {
   char folder[] = "/tmp/tarvolin-bench-XXXXXX";

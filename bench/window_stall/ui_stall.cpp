@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "../full_macro.h"
 #include "core/app/keyboard_session.h"
 #include "core/device/device_link.h"
 #include "core/platform/app_paths.h"
@@ -70,16 +71,6 @@ double LongestGapMs(const std::function<void()>& start, const std::function<bool
   const qint64 now = clock.nsecsElapsed();
   longest = std::max(longest, now - last);
   return static_cast<double>(longest) / 1e6;
-}
-
-MacroRecord FullMacro(std::uint16_t id, std::size_t actions) {
-  MacroRecord m;
-  m.id = id;
-  m.name = std::u16string(20, u'm');
-  for (std::size_t i = 0; i < actions; ++i) {
-    m.actions.push_back({10, static_cast<std::uint16_t>(0x1E + i % 30), static_cast<std::uint16_t>(i % 2)});
-  }
-  return m;
 }
 
 int Run() {
