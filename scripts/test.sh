@@ -29,24 +29,30 @@ stage "release suite"
 not_sanitized='install|kernel'
 # The release suite runs the whole fault matrix sample and 200 soak cycles; under
 # the sanitizers (several times slower) a sparser sample and 50 cycles look for
-# memory and thread faults in the same paths.
-export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50
+# memory and thread faults in the same paths. The whole-program window tests wait
+# four times longer for each step there: every click waits behind a paint.
+export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50 TARVOLIN_TEST_PATIENCE=4
 # A test that fails there is run once more and counts as failed only when it fails
 # again: under the sanitizers the real programs' windows on Xvfb now and then do not
 # map in time (an open question). The first failure stays in the log either way.
-# Two whole-program window tests lose the key edited in the editor when the
-# program runs at sanitizer speed (no sanitizer report: a timing fault of the
-# windows on the keyboard session, still open), and the busy picture shows too
-# few frames there during an upload; they run in the release suite.
-slow_open='ExitQuestionGui.KillWaitsForTheAnswerAndEndsWithZero|KeyEditorGui.TypedKeyAndRecordedMacroReachTheKeyboard|ApplyProgressTest.ThePicturesMoveDuringTheUpload'
-san_ctest=(ctest --output-on-failure -j "$(nproc)" -LE "$not_sanitized" -E "$slow_open" --repeat until-pass:2)
+# The busy picture's frame count during an upload needs a paint every 50 ms, which
+# no sanitizer build gives; it runs in the release suite.
+slow_paint='ApplyProgressTest.ThePicturesMoveDuringTheUpload'
+san_ctest=(ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 -LE "$not_sanitized")
+# Under ThreadSanitizer one paint of the real program's skinned main window takes
+# 15-20 s on two cores (Qt's drawing goes through the sanitizer's memcpy), so the
+# whole-program tests that click through the editor, the lighting panel and the
+# exit question are left to the release and AddressSanitizer suites; the windows'
+# threads are exercised under TSan in-process by the window tests (ui), the session
+# tests and the whole-program start, hand-over, unplug and soak tests.
+clicks_through='ExitQuestionGui|KeyEditorGui|LightingPanelGui'
 
 stage "AddressSanitizer + UBSan build"
 dir="$("$here/scripts/build.sh" asan | tail -n 1)"
 stage "AddressSanitizer + UBSan suite"
 (
   source "$here/scripts/sanitizer-env.sh" asan
-  cd "$dir" && "${san_ctest[@]}"
+  cd "$dir" && "${san_ctest[@]}" -E "$slow_paint"
 )
 
 stage "ThreadSanitizer build"
@@ -54,7 +60,7 @@ dir="$("$here/scripts/build.sh" tsan | tail -n 1)"
 stage "ThreadSanitizer suite"
 (
   source "$here/scripts/sanitizer-env.sh" tsan
-  cd "$dir" && "${san_ctest[@]}"
+  cd "$dir" && "${san_ctest[@]}" -E "$slow_paint|$clicks_through"
 )
 
 stage "fuzz targets build"

@@ -13,7 +13,7 @@ void ColorStatic::SetTextColor(const QColor& colour) {
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, colour);
   setPalette(pal);
-  repaint();
+  update();
 }
 
 }  // namespace tarvolin

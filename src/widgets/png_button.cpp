@@ -113,7 +113,9 @@ void CPngButton::UpdateAccessibleName() {
   else setAccessibleName(keyName_);
 }
 
-void CPngButton::Redraw() { repaint(); }
+// Requested, not drawn on the spot: a refresh of every key then paints the
+// window once when the event loop comes round, instead of once a key.
+void CPngButton::Redraw() { update(); }
 
 CPngButton::SheetState CPngButton::ChooseState() const {
   if (!isEnabled()) return SheetState::kDisabled;

@@ -18,21 +18,13 @@ ApplyProgressView::ApplyProgressView(const QString& skinFolder, QWidget* parent)
 void ApplyProgressView::ShowFirstFrame() {
   frame_ = 0;
   setPixmap(frames_[0]);
-  shownFor_.start();
   show();
   raise();
-  repaint();
 }
 
 void ApplyProgressView::Start() {
   if (!isVisible()) ShowFirstFrame();
   timer_.start();
-}
-
-void ApplyProgressView::Tick() {
-  if (!isVisible() || shownFor_.elapsed() < kProgressFrameMs) return;
-  Next();
-  repaint();
 }
 
 void ApplyProgressView::Stop() {
@@ -43,7 +35,6 @@ void ApplyProgressView::Stop() {
 void ApplyProgressView::Next() {
   frame_ = (frame_ + 1) % kProgressFrameCount;
   setPixmap(frames_[static_cast<std::size_t>(frame_)]);
-  shownFor_.start();
 }
 
 }  // namespace tarvolin::ui
