@@ -69,10 +69,10 @@ TEST_F(AccessibleNamesTest, KeysAreNamedAsPrintedAndDescribedByTheirAssignment) 
   // The description is the caption of the assignment, as the tip shows it.
   CPngButton* caps = KeyButton(kCapsLock);
   const QString before = caps->accessibleDescription();
-  EXPECT_FALSE(before.isEmpty());
   EXPECT_EQ(before, caps->TooltipText());
   AssignCapsToCtrl(session->ActiveProfile());
   ASSERT_EVENTUALLY(caps->accessibleDescription() != before, kWaitMs);
+  EXPECT_FALSE(caps->accessibleDescription().isEmpty());
   EXPECT_EQ(caps->accessibleName(), QStringLiteral("Caps Lock"));
   EXPECT_EQ(caps->accessibleDescription(), caps->TooltipText());
 
