@@ -67,12 +67,12 @@ TEST_F(AccessibleNamesTest, KeysAreNamedAsPrintedAndDescribedByTheirAssignment) 
   EXPECT_EQ(Button(kIdFn)->accessibleName(), QStringLiteral("Fn"));
 
   // The description is the caption of the assignment, as the tip shows it.
+  // Unassigned, the tip only repeats the key's name: nothing more to say.
   CPngButton* caps = KeyButton(kCapsLock);
-  const QString before = caps->accessibleDescription();
-  EXPECT_EQ(before, caps->TooltipText());
+  EXPECT_EQ(caps->TooltipText(), QStringLiteral("Caps Lock"));
+  EXPECT_TRUE(caps->accessibleDescription().isEmpty());
   AssignCapsToCtrl(session->ActiveProfile());
-  ASSERT_EVENTUALLY(caps->accessibleDescription() != before, kWaitMs);
-  EXPECT_FALSE(caps->accessibleDescription().isEmpty());
+  ASSERT_EVENTUALLY(!caps->accessibleDescription().isEmpty(), kWaitMs);
   EXPECT_EQ(caps->accessibleName(), QStringLiteral("Caps Lock"));
   EXPECT_EQ(caps->accessibleDescription(), caps->TooltipText());
 

@@ -159,6 +159,12 @@ void LightingPanel::Build() {
   connect(modes, &QComboBox::currentIndexChanged, this, &LightingPanel::UserModeChosen);
   controls_[ids::kUserModeList] = modes;
 
+  // Screen readers that follow a label's buddy find the control it names.
+  for (const auto& [label, control] : {std::pair{ids::kSwitchLabel, ids::kSwitch},
+                                       std::pair{ids::kBrightnessLabel, ids::kBrightness},
+                                       std::pair{ids::kSpeedLabel, ids::kSpeed}})
+    Get<ColorStatic>(label)->setBuddy(controls_.at(control));
+
   connect(AddTextButton(ids::kAllOn, "CONTROL_LEDsjsStaPic", "LEDOFF"), &QAbstractButton::clicked, this,
           [this] { AllKeys(true); });
   connect(AddTextButton(ids::kAllOff, "CONTROL_HXsjsStaPic", "DC"), &QAbstractButton::clicked, this,
