@@ -189,6 +189,11 @@ def main():
                                                      None))
     shot(args.shots, "key-editor")
     faults += check_names("key editor", editor, args.dump)
+    # Its macro page: the macro list, the action list and their buttons.
+    press(wait_for("the editor's macro tab", lambda: find(editor, "push button", text("MACRO_SETTING"))))
+    wait_for("the macro page", lambda: find(editor, "push button", text("A_ADD_MACRO")))
+    shot(args.shots, "key-editor-macro")
+    faults += check_names("key editor, macro page", editor, args.dump)
     press(wait_for("the editor's Cancel", lambda: find(editor, "push button", text("MACRO_CANCLE"))))
     wait_for("the key editor closed", lambda: all(w.name != text("KEY_SETTING_TISHI") for w in windows(app)))
 

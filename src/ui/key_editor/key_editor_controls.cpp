@@ -164,6 +164,7 @@ void KeyEditor::LoadTexts() {
     label->setBuddy(field);
     field->setAccessibleName(label->text());
   }
+  macroList_->lineEdit()->setAccessibleName(Label(1200)->text());  // where a name is typed
   actionList_->setAccessibleName(Text("MACRO_ACTION_LIST"));
   title_->SetKeyName(windowTitle());
   addMacro_->SetKeyName(Text("A_ADD_MACRO"));
