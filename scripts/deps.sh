@@ -37,6 +37,9 @@ PACKAGES=(
   libxcb1-dev libxcb-ewmh-dev libxcb-icccm4-dev libwayland-dev libdbus-1-dev openbox sway
   # syntax check of the KWin script and the GNOME Shell extension
   nodejs
+  # accessibility test: the AT-SPI bus in a private session bus (dbus-run-session) read
+  # through pyatspi in Debian's python3; Qt's own texts in Chinese
+  at-spi2-core python3-pyatspi dbus-daemon qt6-translations-l10n
 )
 
 missing=()

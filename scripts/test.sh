@@ -26,7 +26,10 @@ stage "release suite"
 
 # The install and kernel tests check the package and the kernel's side with the
 # release programs; the sanitizer builds run everything else, the windows too.
-not_sanitized='install|kernel'
+# The accessibility walk (a11y) checks what the windows say, not memory or
+# threads: the bridge it drives is Qt's and libdbus-1's uninstrumented code, so a
+# sanitizer build would add time, not coverage; it runs in the release suite.
+not_sanitized='install|kernel|a11y'
 # The release suite runs the whole fault matrix sample and 200 soak cycles; under
 # the sanitizers (several times slower) a sparser sample and 50 cycles look for
 # memory and thread faults in the same paths. The whole-program window tests wait

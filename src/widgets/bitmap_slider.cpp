@@ -1,5 +1,6 @@
 #include "widgets/bitmap_slider.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,11 +8,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "widgets/bitmap_slider_accessible.h"
 #include "widgets/skin_message.h"
 
 namespace tarvolin {
 
 CBitmapSlider::CBitmapSlider(QWidget* parent) : QWidget(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&BitmapSliderAccessible::Factory);
+    return true;
+  }();
+  (void)factoryInstalled;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_TranslucentBackground);
 }
@@ -34,8 +41,17 @@ void CBitmapSlider::SetRange(int minimum, int maximum) {
 }
 
 void CBitmapSlider::SetPos(int position) {
-  pos_ = std::clamp(position, min_, max_);
+  position = std::clamp(position, min_, max_);
+  if (position == pos_) return;
+  pos_ = position;
   update();
+  TellValue();
+}
+
+// Screen readers follow the value through this event.
+void CBitmapSlider::TellValue() {
+  QAccessibleValueChangeEvent event(this, pos_);
+  QAccessible::updateAccessibility(&event);
 }
 
 void CBitmapSlider::SetTarget(QObject* target, int controlId) {
@@ -64,6 +80,7 @@ void CBitmapSlider::MoveByUser(int position) {
   if (position == pos_) return;
   pos_ = position;
   update();
+  TellValue();
   emit PositionChanged(pos_);
   PostSkinMessage(target_, kMsgSliderMoved, controlId_, pos_);
 }

@@ -44,6 +44,9 @@ class CBitmapSlider : public QWidget {
   int ThumbWidth() const;
   int PositionAt(int x) const;
   void MoveByUser(int position);
+  void TellValue();
+
+  friend class BitmapSliderAccessible;  // a value set by a screen reader is the user's move
 
   QPixmap channel_;
   QPixmap thumb_;

@@ -107,10 +107,13 @@ void CPngButton::SetKeyName(const QString& name) {
   UpdateAccessibleName();
 }
 
+// A screen reader says what the button shows: its caption, else the name printed
+// on it (a key); the tip, which says what it does, is its name only when nothing
+// else is, and otherwise its description.
 void CPngButton::UpdateAccessibleName() {
-  if (!text().isEmpty()) setAccessibleName(text());
-  else if (!tooltipText_.isEmpty()) setAccessibleName(tooltipText_);
-  else setAccessibleName(keyName_);
+  const QString name = !text().isEmpty() ? text() : !keyName_.isEmpty() ? keyName_ : tooltipText_;
+  setAccessibleName(name);
+  setAccessibleDescription(tooltipText_ == name ? QString() : tooltipText_);
 }
 
 // Requested, not drawn on the spot: a refresh of every key then paints the

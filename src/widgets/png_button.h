@@ -57,7 +57,8 @@ class CPngButton : public QAbstractButton {
   void DestroyTooltip();
   // The caption drawn over the picture (the button's text); also its accessible name.
   void SetCaption(const QString& caption);
-  // Name for screen readers when the button has neither caption nor tooltip (a key name).
+  // Name for screen readers of a button without caption: the name printed on the
+  // key, or what the picture stands for. The tooltip then becomes its description.
   void SetKeyName(const QString& name);
   // Draws now.
   void Redraw();

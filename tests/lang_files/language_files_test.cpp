@@ -52,10 +52,19 @@ const std::vector<std::string> kTextVocabulary = {
     "DEFAULT_PROFILE_NAME", "PROFILE_TIP", "PROFILE_SELECT_PROMPT", "PROFILE_SEELCT_PROMPT2",
     "IDS_KEYBOARD_MOU_LEFT", "IDS_KEYBOARD_MOU_RIGHT", "IDS_KEYBOARD_MOU_MIDDLE",
     "IDS_KEYBOARD_ROLL_UP", "IDS_KEYBOARD_ROLL_DOWN",
+    // Names screen readers say for picture buttons, the window menu, file filters.
+    "MAIN_LINK_WEB", "MAIN_LINK_FACEBOOK", "MAIN_LINK_TWITTER", "MAIN_LAMP_CAPS", "MAIN_LAMP_NUM",
+    "MAIN_LAMP_SCROLL", "MAIN_LAMP_GAME", "MAIN_FLIP_INDICATOR", "MAIN_FLIP_F", "MAIN_FLIP_D",
+    "MAIN_VERSION_PLATE", "MAIN_REPORT_RATE1", "MAIN_REPORT_RATE2", "MAIN_REPORT_RATE3", "MAIN_REPORT_RATE4",
+    "SYSTEM_MENU_ABOUT", "FILE_FILTER_CONFIG", "FILE_FILTER_ALL", "A_ADD_MACRO", "A_DELETE_MACRO",
+    "MACRO_ACTION_LIST",
 };
 
-const std::vector<std::string> kLightVocabulary = {"Usb",   "Deng", "Light", "FX",   "Speed",
-                                                   "Color", "JColor", "DC",  "Tool", "LEDOFF"};
+const std::vector<std::string> kLightVocabulary = {
+    "Usb", "Deng", "Light", "FX", "Speed", "Color", "JColor", "DC", "Tool", "LEDOFF",
+    // names of the panel's controls for screen readers
+    "Effect", "UserModeList", "ToolPaint", "ToolErase", "TriggerSingle", "TriggerGrid", "ColourAOption",
+    "ColourName", "DirLeft", "DirRight", "DirSpread", "DirGather", "DirUp", "DirDown"};
 
 // Every TEXT key the code names: whole literals handed to the lookups, the
 // message boxes and questions, and constants named k...Key.

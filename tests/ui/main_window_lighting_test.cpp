@@ -1,6 +1,7 @@
 // The lighting panel inside the main window: the window routes key clicks to it
 // while it is open, closes it on a profile button and shows the keyboard's own
 // lighting changes.
+#include <QAccessible>
 #include <QTest>
 
 #include "core/platform/app_paths.h"
@@ -8,7 +9,9 @@
 #include "core/lighting/light_ops.h"
 #include "core/lighting/light_settings.h"
 #include "core/lighting/user_key_map.h"
+#include "core/lang/language.h"
 #include "support/qt_wait.h"
+#include "ui/common/texts.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/lighting/panel_picture.h"
 #include "vkbd/light_keys.h"
@@ -63,6 +66,33 @@ TEST_F(MainWindowLightingTest, OpenPanelKeyClickPaintsAndProfileButtonCloses) {
   EXPECT_FALSE(FindControl<QWidget>(window.get(), light_ids::kEffectList)->isVisible());
   Click(kKeyQ);
   EXPECT_EQ(editor.openings.size(), 2u) << "closed: the key opens its editor";
+}
+
+// A screen reader sees the panel's pictures as check boxes, checked as their
+// pictures show, and presses them as a click; the sliders as named sliders.
+TEST_F(MainWindowLightingTest, ScreenReadersSeePicturesAsCheckBoxesAndSlidersAsSliders) {
+  Connect();
+  const int language = GetLanguageIndex();
+  auto reader = [this](int id) { return QAccessible::queryAccessibleInterface(FindControl<QWidget>(window.get(), id)); };
+  QAccessibleInterface* toggle = reader(light_ids::kSwitch);
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->role(), QAccessible::CheckBox);
+  EXPECT_EQ(toggle->text(QAccessible::Name), LightText("Deng", language));
+  EXPECT_FALSE(toggle->state().checked);
+  ASSERT_NE(toggle->actionInterface(), nullptr);
+  toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  ASSERT_EVENTUALLY(window->Lighting().IsOpen(), kWaitMs);
+  EXPECT_TRUE(toggle->state().checked);
+  // The keyboard's tool is painting.
+  EXPECT_TRUE(reader(light_ids::kPaint)->state().checked);
+  EXPECT_FALSE(reader(light_ids::kErase)->state().checked);
+  EXPECT_EQ(reader(light_ids::kErase)->text(QAccessible::Name), LightText("ToolErase", language));
+  QAccessibleInterface* brightness = reader(light_ids::kBrightness);
+  EXPECT_EQ(brightness->role(), QAccessible::Slider);
+  EXPECT_EQ(brightness->text(QAccessible::Name), LightText("Light", language));
+  ASSERT_NE(brightness->valueInterface(), nullptr);
+  EXPECT_EQ(brightness->valueInterface()->currentValue().toInt(),
+            FindControl<CBitmapSlider>(window.get(), light_ids::kBrightness)->Pos());
 }
 
 // A lighting key pressed on the keyboard: usage 0x0401 reaches the window from the

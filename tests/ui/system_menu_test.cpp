@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "core/lang/language.h"
+#include "ui/common/texts.h"
 #include "ui/dialogs/about_box.h"
 #include "support/qt_wait.h"
 #include "ui/main_window/system_menu.h"
@@ -27,7 +29,7 @@ class SystemMenuTest : public WindowTest {
     ASSERT_NE(menu, nullptr);
     const QList<QAction*> actions = menu->actions();
     const auto about = std::find_if(actions.begin(), actions.end(), [](const QAction* a) {
-      return a->text() == QString::fromLatin1(kSystemMenuAboutText);
+      return a->text() == LangText(kSystemMenuAboutKey, GetLanguageIndex());
     });
     ASSERT_NE(about, actions.end());
     (*about)->trigger();

@@ -237,14 +237,21 @@ TEST(PngButton, DrawCallbackHearsWhetherTheNormalSheetWasUsed) {
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
 }
 
-TEST(PngButton, AccessibleNameIsCaptionThenTooltipThenKeyName) {
+// Name: caption, else the printed key name, else the tip; the tip is the
+// description whenever it is not the name.
+TEST(PngButton, AccessibleNameIsCaptionThenKeyNameThenTooltip) {
   CPngButton b;
-  b.SetKeyName(QStringLiteral("Caps Lock"));
-  EXPECT_EQ(b.accessibleName(), QStringLiteral("Caps Lock"));
   b.SetTooltipText(QStringLiteral("Help"), true);
   EXPECT_EQ(b.accessibleName(), QStringLiteral("Help"));
+  EXPECT_EQ(b.accessibleDescription(), QString());
+  b.SetKeyName(QStringLiteral("Caps Lock"));
+  EXPECT_EQ(b.accessibleName(), QStringLiteral("Caps Lock"));
+  EXPECT_EQ(b.accessibleDescription(), QStringLiteral("Help"));
   b.SetCaption(QStringLiteral("应用"));
   EXPECT_EQ(b.accessibleName(), QStringLiteral("应用"));
+  EXPECT_EQ(b.accessibleDescription(), QStringLiteral("Help"));
+  b.SetTooltipText(QStringLiteral("Ctrl (key: A)"), true);
+  EXPECT_EQ(b.accessibleDescription(), QStringLiteral("Ctrl (key: A)"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -60,6 +62,32 @@ TEST(BitmapSlider, UserMovesPostOneMessagePerPositionProgramMovesNone) {
   QCoreApplication::sendPostedEvents(&sink);
   EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
   EXPECT_EQ(slider.Pos(), 4);
+}
+
+// A screen reader sees a slider with the thumb's position as value; a value it
+// sets is a user's move (posted like a key press), and the range bounds it.
+TEST(BitmapSlider, ScreenReadersSeeASliderWithItsValue) {
+  MessageSink sink;
+  CBitmapSlider slider;
+  slider.setAccessibleName(QStringLiteral("Brightness"));
+  slider.SetRange(0, 4);
+  slider.SetTarget(&sink, 1178);
+  slider.SetPos(3);
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&slider);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::Slider);
+  EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("Brightness"));
+  EXPECT_EQ(a->text(QAccessible::Value), QStringLiteral("3"));
+  QAccessibleValueInterface* value = a->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->currentValue().toInt(), 3);
+  EXPECT_EQ(value->minimumValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 4);
+  value->setCurrentValue(9);
+  EXPECT_EQ(slider.Pos(), 4);
+  QCoreApplication::sendPostedEvents(&sink);
+  using S = MessageSink::Seen;
+  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
 }
 
 TEST(ListCombo, UserChoicePostsTheStoredMessage) {

@@ -4,6 +4,8 @@
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
 
+#include "ui/common/texts.h"
+
 namespace tarvolin::ui {
 
 namespace {
@@ -38,6 +40,10 @@ std::optional<QString> Ask(QWidget* owner, const FileQuestion& question, QFileDi
 }
 
 }  // namespace
+
+QString ConfigFileFilter(int languageIndex) {
+  return LangText("FILE_FILTER_CONFIG", languageIndex) + QStringLiteral(";;") + LangText("FILE_FILTER_ALL", languageIndex);
+}
 
 std::optional<QString> FileChooser::OpenFile(QWidget* owner, const FileQuestion& question) {
   return Ask(owner, question, QFileDialog::AcceptOpen);

@@ -11,7 +11,7 @@ namespace tarvolin::ui {
 
 struct FileQuestion {
   QString startPath;      // folder, or folder + proposed file name
-  QString filter;         // Qt filter text: "(*.tvl) (*.tvl);;(*.*) (*)"
+  QString filter;         // Qt filter text: "Words (*.tvl);;Words (*)"
   QString defaultSuffix;  // added to a name typed without one ("tvl")
   bool executablesOnly = false;  // list only files that may be run (and folders)
 };
@@ -24,7 +24,7 @@ class FileChooser {
   virtual std::optional<QString> SaveFile(QWidget* owner, const FileQuestion& question);
 };
 
-// The configuration files, "(*.tvl)|*.tvl|(*.*)|*.*" of the original.
-inline const QString kConfigFileFilter = QStringLiteral("(*.tvl) (*.tvl);;(*.*) (*)");
+// The configuration files (*.tvl), then all files, each named in the language.
+QString ConfigFileFilter(int languageIndex);
 
 }  // namespace tarvolin::ui

@@ -123,6 +123,7 @@ void ProfileDialog::LayoutControls() {
 void ProfileDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
   setWindowTitle(LangText("PROFILE_DLG_TITLE", l));
+  list_->setAccessibleName(LangText("PROFILE_DLG_TITLE", l));
   list_->setHeaderLabels(
       {LangText("PROFILE_DLG_ACTIVE", l), LangText("PROFILE_DLG_NAME", l), LangText("PROFILE_DLG_PATH", l)});
   load_->SetCaption(LangText("PROFILE_DLG_LOAD", l));
@@ -132,6 +133,7 @@ void ProfileDialog::LoadTexts(int languageIndex) {
   cancel_->SetCaption(LangText("PROFILE_DLG_CANCEL", l));
   apply_->SetCaption(LangText("PROFILE_DLG_APPLY", l));
   appRules_->SetCaption(LangText("APP_RULES_OPEN", l));
+  ShowTickBoxes();
 }
 
 void ProfileDialog::FillRows() {
@@ -161,9 +163,12 @@ void ProfileDialog::ShowTickBoxes() {
     if (r < kHardwareProfileCount) {
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       if (!row->data(kColumnActive, Qt::CheckStateRole).isValid()) row->setCheckState(kColumnActive, Qt::Unchecked);
+      // A screen reader names the box by the hardware profile it ticks.
+      row->setData(kColumnActive, Qt::AccessibleTextRole, LangText("PROFILE_" + std::to_string(r + 1), Language()));
     } else {
       row->setFlags(row->flags() & ~Qt::ItemIsUserCheckable);
       row->setData(kColumnActive, Qt::CheckStateRole, QVariant());
+      row->setData(kColumnActive, Qt::AccessibleTextRole, QVariant());
     }
   }
   filling_ = false;
@@ -213,7 +218,7 @@ void ProfileDialog::AddFile() {
   FileQuestion question;
   question.startPath =
       QString::fromStdString(context_.paths.dataFolder) + LangText("PROFILE_NEW", Language());
-  question.filter = kConfigFileFilter;
+  question.filter = ConfigFileFilter(Language());
   question.defaultSuffix = QStringLiteral("tvl");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;
@@ -231,7 +236,7 @@ void ProfileDialog::AddFile() {
 void ProfileDialog::LoadFile() {
   FileQuestion question;
   question.startPath = QString::fromStdString(context_.paths.dataFolder);
-  question.filter = kConfigFileFilter;
+  question.filter = ConfigFileFilter(Language());
   const auto path = context_.files.OpenFile(this, question);
   if (!path) return;
   AppendRow(*path);

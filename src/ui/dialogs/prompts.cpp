@@ -10,7 +10,9 @@ namespace {
 
 // The main window's import and export: configuration files, from the dialog's own
 // starting folder.
-const FileQuestion kConfigFileQuestion{QString(), kConfigFileFilter, QStringLiteral("tvl")};
+FileQuestion ConfigFileQuestion() {
+  return FileQuestion{QString(), ConfigFileFilter(GetLanguageIndex()), QStringLiteral("tvl")};
+}
 
 Prompts& RealPrompts() {
   static Prompts prompts;
@@ -39,11 +41,11 @@ Prompts::Choice Prompts::AskApplyDiscard(QWidget* owner, std::string_view /*key*
 }
 
 QString Prompts::ChooseOpenFile(QWidget* owner) {
-  return FileChooser().OpenFile(owner, kConfigFileQuestion).value_or(QString());
+  return FileChooser().OpenFile(owner, ConfigFileQuestion()).value_or(QString());
 }
 
 QString Prompts::ChooseSaveFile(QWidget* owner) {
-  return FileChooser().SaveFile(owner, kConfigFileQuestion).value_or(QString());
+  return FileChooser().SaveFile(owner, ConfigFileQuestion()).value_or(QString());
 }
 
 Prompts& ActivePrompts() { return installed ? *installed : RealPrompts(); }

@@ -126,7 +126,7 @@ void UpdateDialog::CancelUpdate() {
 void UpdateDialog::Backup() {
   FileQuestion question;
   question.startPath = QDir::homePath();
-  question.filter = kConfigFileFilter;
+  question.filter = ConfigFileFilter(context_.languageIndex());
   question.defaultSuffix = QStringLiteral("tvl");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;

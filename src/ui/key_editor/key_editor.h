@@ -21,6 +21,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -67,6 +68,7 @@ class KeyEditor : public CBaseDialog {
   void SetLanguage(int languageIndex);
 
   QWidget* Control(int id) const;
+  QLabel* Label(int id) const;  // a static text, by id
   std::uint16_t Kind() const { return kind_; }
   int ShownTab() const { return shownTab_; }
   bool Recording() const;

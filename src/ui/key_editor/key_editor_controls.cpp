@@ -35,6 +35,8 @@ const QColor kStaticTextColour(0xE4, 0xE4, 0xE4);
 
 QString KeyEditor::Text(const char* key) const { return QString::fromStdString(LoadLangText(key, language_)); }
 
+QLabel* KeyEditor::Label(int id) const { return static_cast<QLabel*>(Control(id)); }
+
 QWidget* KeyEditor::Control(int id) const {
   for (const auto& [cid, w] : controls_)
     if (cid == id) return w;
@@ -45,7 +47,6 @@ CPngButton* KeyEditor::AddButton(int id, const char* layoutKey) {
   auto* b = new CPngButton(this);
   b->setObjectName(QString::fromLatin1(layoutKey));
   b->setProperty("controlId", id);
-  b->SetKeyName(QString::fromLatin1(layoutKey));  // read out when it has no caption or tooltip
   LayoutImageButton(*b, SkinIniPath().toStdString(), kLayoutSection, layoutKey, Sheet(kSheetNormal), Sheet(kSheetOver),
                     Sheet(kSheetDown), Sheet(kSheetDisabled), Sheet(kSheetSelected));
   controls_.emplace_back(id, b);
@@ -153,6 +154,21 @@ void KeyEditor::LoadTexts() {
                                                 {1130, "MACRO_CYCLES"}, {1202, "MEDIA_EDIT_TISHI"},
                                                 {1203, "FUNCTION_TISHI"}};
   for (const auto& [id, key] : labels) static_cast<ColorStatic*>(Control(id))->setText(Text(key));
+  // A field is named by its label, which is also its buddy (screen readers follow that).
+  const std::pair<QWidget*, QLabel*> named[] = {
+      {keyName_, singlePrompt_},                {keyboardOption_, Label(1134)}, {mouseOption_, Label(1135)},
+      {mouseList_, Label(1135)},                {defaultOption_, Label(1136)},  {disabledOption_, Label(1137)},
+      {macroList_, Label(1200)},                {recordDelay_, Label(1133)},    {cycles_, Label(1130)},
+      {mediaList_, Label(1202)},                {functionList_, Label(1203)}};
+  for (const auto& [field, label] : named) {
+    label->setBuddy(field);
+    field->setAccessibleName(label->text());
+  }
+  macroList_->lineEdit()->setAccessibleName(Label(1200)->text());  // where a name is typed
+  actionList_->setAccessibleName(Text("MACRO_ACTION_LIST"));
+  title_->SetKeyName(windowTitle());
+  addMacro_->SetKeyName(Text("A_ADD_MACRO"));
+  deleteMacro_->SetKeyName(Text("A_DELETE_MACRO"));
   const std::pair<CPngButton*, const char*> tips[] = {
       {clear_, "COMPOSITE_PROMPT_CLEAR"}, {deleteAction_, "A_DELETE"}, {clearActions_, "A_CLEAR"},
       {move_[0], "A_TOP"}, {move_[1], "A_UP"}, {move_[2], "A_DOWN"}, {move_[3], "A_BOTTOM"}};

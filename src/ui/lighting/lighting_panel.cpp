@@ -89,7 +89,7 @@ void LightingPanel::Open() {
   WritePanelOpen(GetAppPaths().settingsFile, true);
   host_.state->panelOpen = true;
   shownOpen_ = true;
-  ShowPicture(ids::kSwitch, "dengdown.bmp");
+  ShowPicture(ids::kSwitch, "dengdown.bmp", true);
   ShowSwitchTip();
   ClearKeyFrames(host_.keyButtons);
   ApplyVisibility(SelectedEffect());
@@ -100,7 +100,7 @@ void LightingPanel::Close() {
   WritePanelOpen(GetAppPaths().settingsFile, false);
   host_.state->panelOpen = false;
   shownOpen_ = false;
-  ShowPicture(ids::kSwitch, "dengup.bmp");
+  ShowPicture(ids::kSwitch, "dengup.bmp", false);
   ShowSwitchTip();
   ClearKeyFrames(host_.keyButtons);
   if (host_.rebuildAssignmentView) host_.rebuildAssignmentView();
@@ -145,8 +145,8 @@ int LightingPanel::SelectedEffect() const {
   return host_.state->effectList.empty() ? 0 : host_.state->effect;
 }
 
-void LightingPanel::ShowPicture(int id, const QString& name) {
-  if (auto* p = Get<PanelPicture>(id)) p->ShowPicture(name, Pixmap(name));
+void LightingPanel::ShowPicture(int id, const QString& name, bool on) {
+  if (auto* p = Get<PanelPicture>(id)) p->ShowPicture(name, Pixmap(name), on);
 }
 
 void LightingPanel::Refresh() {
@@ -158,7 +158,7 @@ void LightingPanel::Refresh() {
     slider->SetPos(position);
     slider->SetThumb(Pixmap(SliderThumbPicture(id, slider->Pos())));
   }
-  ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp");
+  ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp", IsOpen());
   ShowSwitchTip();
   if (IsOpen()) ClearKeyFrames(host_.keyButtons);
   // The flag follows the settings file at every read; when the file says closed
@@ -201,19 +201,27 @@ void LightingPanel::ShowReportRate() {
 void LightingPanel::ShowDirection(int effect) {
   const DirectionPictureNames names = DirectionPictures(effect);
   const bool first = host_.state->variant == kVariantFirst;
-  ShowPicture(ids::kDirectionFirst, QString::fromUtf8(first ? names.firstDown : names.firstUp));
-  ShowPicture(ids::kDirectionSecond, QString::fromUtf8(first ? names.secondUp : names.secondDown));
+  ShowPicture(ids::kDirectionFirst, QString::fromUtf8(first ? names.firstDown : names.firstUp), first);
+  ShowPicture(ids::kDirectionSecond, QString::fromUtf8(first ? names.secondUp : names.secondDown), !first);
   const std::string suffix(DirectionLayoutSuffix(effect));
   const std::string ini = host_.window->SkinIniPath().toStdString();
   LayoutControlPosition(*Control(ids::kDirectionLabel), ini, kLayoutSection, "CONTROL_BLFXStatic" + suffix);
   LayoutControlPosition(*Control(ids::kDirectionFirst), ini, kLayoutSection, "CONTROL_BLFXLStaPic" + suffix);
   LayoutControlPosition(*Control(ids::kDirectionSecond), ini, kLayoutSection, "CONTROL_BLFXRStaPic" + suffix);
+  ShowDirectionNames(effect);
+}
+
+// The two directions are named by what they do in this effect.
+void LightingPanel::ShowDirectionNames(int effect) {
+  const DirectionPictureNames names = DirectionPictures(effect);
+  Control(ids::kDirectionFirst)->setAccessibleName(QString::fromStdString(LoadLightText(names.firstText, language_)));
+  Control(ids::kDirectionSecond)->setAccessibleName(QString::fromStdString(LoadLightText(names.secondText, language_)));
 }
 
 void LightingPanel::ShowTools() {
   const bool paint = host_.state->tool == kToolPaint;
-  ShowPicture(ids::kPaint, paint ? "user1down.bmp" : "user1up.bmp");
-  ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp");
+  ShowPicture(ids::kPaint, paint ? "user1down.bmp" : "user1up.bmp", paint);
+  ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp", !paint);
 }
 
 // The switch says what a click on it does.
@@ -229,15 +237,15 @@ void LightingPanel::ShowColourControls() {
                                    std::pair{1160, s.colourC}, std::pair{1162, s.colourB}, std::pair{1187, s.colourD},
                                    std::pair{1191, s.colourE}})
     Get<CSkinColorBtn>(id)->SetColor(ToQColor(colour));
-  auto option = [](bool on) { return on ? "sjsdown.bmp" : "sjsup.bmp"; };
-  ShowPicture(ids::kMulticolour, option(s.variantSet));
-  ShowPicture(ids::kColourDMulti, option(s.colourDMulticolour));
-  ShowPicture(ids::kColourEMulti, option(s.colourEMulticolour));
-  ShowPicture(ids::kTriggerSingle, option(s.trigger == 0));
-  ShowPicture(ids::kTriggerGrid, option(s.trigger == 1));
+  auto option = [this](int id, bool on) { ShowPicture(id, on ? "sjsdown.bmp" : "sjsup.bmp", on); };
+  option(ids::kMulticolour, s.variantSet);
+  option(ids::kColourDMulti, s.colourDMulticolour);
+  option(ids::kColourEMulti, s.colourEMulticolour);
+  option(ids::kTriggerSingle, s.trigger == 0);
+  option(ids::kTriggerGrid, s.trigger == 1);
   const char* presets[] = {"hong", "huang", "lv", "lan"};
   for (int i = 0; i < kPresetColours; ++i)
-    ShowPicture(ids::kPresetFirst + i, QString(presets[i]) + (i == s.presetColour ? "ok.bmp" : ".bmp"));
+    ShowPicture(ids::kPresetFirst + i, QString(presets[i]) + (i == s.presetColour ? "ok.bmp" : ".bmp"), i == s.presetColour);
 }
 
 void LightingPanel::ApplyVisibility(int effect) {

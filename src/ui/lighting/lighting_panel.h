@@ -140,10 +140,10 @@ class LightingPanel : public QObject {
   void BuildColourControls();
   CPngButton* AddTextButton(int id, const char* layoutKey, const char* textKey);
   ColorStatic* AddLabel(const Label& label);
-  PanelPicture* AddPicture(int id, const char* layoutKey, const QString& picture);
+  PanelPicture* AddPicture(int id, const char* layoutKey, const QString& picture, bool on = false);
   CSkinColorBtn* AddColourButton(int id, const char* layoutKey, std::function<int(LightColour)> write);
   const QPixmap& Pixmap(const QString& name);
-  void ShowPicture(int id, const QString& name);
+  void ShowPicture(int id, const QString& name, bool on);
   template <typename T>
   T* Get(int id) const {
     const auto it = controls_.find(id);
@@ -161,6 +161,7 @@ class LightingPanel : public QObject {
   void FillEffectList();
   void ShowReportRate();
   void ShowDirection(int effect);
+  void ShowDirectionNames(int effect);
   void ShowTools();
   void ShowColourControls();
   void ShowSwitchTip();

@@ -34,6 +34,14 @@ QFont HeadingFont() {
   return f;
 }
 
+// Controls named by a text of section LIGHT (the switch and sliders as their labels).
+const std::pair<int, const char*> kControlNames[] = {
+    {ids::kSwitch, "Deng"},        {ids::kBrightness, "Light"},          {ids::kSpeed, "Speed"},
+    {ids::kEffectList, "Effect"},  {ids::kUserModeList, "UserModeList"}, {ids::kPaint, "ToolPaint"},
+    {ids::kErase, "ToolErase"},    {ids::kTriggerSingle, "TriggerSingle"}, {ids::kTriggerGrid, "TriggerGrid"},
+    {1155, "ColourAOption"},       {1158, "ColourAOption"},
+};
+
 LightColour ToLightColour(const QColor& c) {
   return static_cast<LightColour>(c.red()) | static_cast<LightColour>(c.green()) << 8 |
          static_cast<LightColour>(c.blue()) << 16;
@@ -58,9 +66,9 @@ ColorStatic* LightingPanel::AddLabel(const Label& label) {
   return l;
 }
 
-PanelPicture* LightingPanel::AddPicture(int id, const char* layoutKey, const QString& picture) {
+PanelPicture* LightingPanel::AddPicture(int id, const char* layoutKey, const QString& picture, bool on) {
   auto* p = new PanelPicture(host_.window);
-  p->ShowPicture(picture, Pixmap(picture));
+  p->ShowPicture(picture, Pixmap(picture), on);
   LayoutControl(*p, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
   SetControlId(p, id);
   controls_[id] = p;
@@ -139,7 +147,7 @@ void LightingPanel::Build() {
           [this] { DirectionChosen(kVariantFirst); });
   connect(AddPicture(ids::kDirectionSecond, "CONTROL_BLFXRStaPic", "rightup.bmp"), &PanelPicture::Clicked, this,
           [this] { DirectionChosen(kVariantSecond); });
-  connect(AddPicture(ids::kPaint, "CONTROL_USERgjStaPic1", "user1down.bmp"), &PanelPicture::Clicked, this,
+  connect(AddPicture(ids::kPaint, "CONTROL_USERgjStaPic1", "user1down.bmp", true), &PanelPicture::Clicked, this,
           [this] { ToolChosen(kToolPaint); });
   connect(AddPicture(ids::kErase, "CONTROL_USERgjStaPic2", "user2up.bmp"), &PanelPicture::Clicked, this,
           [this] { ToolChosen(kToolErase); });
@@ -150,6 +158,12 @@ void LightingPanel::Build() {
   LayoutControl(*modes, ini, kLayoutSection, "CONTROL_umCombo");
   connect(modes, &QComboBox::currentIndexChanged, this, &LightingPanel::UserModeChosen);
   controls_[ids::kUserModeList] = modes;
+
+  // Screen readers that follow a label's buddy find the control it names.
+  for (const auto& [label, control] : {std::pair{ids::kSwitchLabel, ids::kSwitch},
+                                       std::pair{ids::kBrightnessLabel, ids::kBrightness},
+                                       std::pair{ids::kSpeedLabel, ids::kSpeed}})
+    Get<ColorStatic>(label)->setBuddy(controls_.at(control));
 
   connect(AddTextButton(ids::kAllOn, "CONTROL_LEDsjsStaPic", "LEDOFF"), &QAbstractButton::clicked, this,
           [this] { AllKeys(true); });
@@ -228,10 +242,15 @@ void LightingPanel::ReloadTexts(int languageIndex) {
     else static_cast<ColorStatic*>(controls_.at(id))->setText(text(key));
   }
   for (const auto& [id, key] : tipKeys_) controls_.at(id)->setToolTip(text(key));
+  // A screen reader's names: the label beside a control, or what a picture stands for.
+  for (const auto& [id, key] : kControlNames) controls_.at(id)->setAccessibleName(text(key));
+  for (const auto& [id, key] : tipKeys_) controls_.at(id)->setAccessibleName(text(key));
+  ShowDirectionNames(SelectedEffect());
   const std::pair<int, const char*> colours[] = {{ids::kColourA, "A"}, {ids::kColourB, "B"}, {ids::kColourC, "C"},
                                                  {ids::kColourD, "D"}, {ids::kColourE, "E"}};
   for (const auto& [id, letter] : colours) {
     auto* b = Get<CSkinColorBtn>(id);
+    b->setAccessibleName(QString::fromStdString(FormatWithString(LoadLightText("ColourName", language_), letter)));
     b->setToolTip(QString::fromStdString(FormatWithString(LoadLightText("ColourPick", language_), letter)));
     b->SetAutomaticText(text("ColourAuto"));
     b->SetOtherButtonText(text("ColourOther"));

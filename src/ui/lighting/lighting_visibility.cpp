@@ -32,12 +32,12 @@ DirectionPictureNames DirectionPictures(int effect) {
   const EffectInfo* info = FindEffect(effect);
   const DirectionKind kind = info ? info->direction : DirectionKind::None;
   switch (kind) {
-    case DirectionKind::SpreadGather: return {"kuosan.bmp", "kuosandown.bmp", "julong.bmp", "julongdown.bmp"};
-    case DirectionKind::UpDown: return {"upup.bmp", "updown.bmp", "downup.bmp", "downdown.bmp"};
+    case DirectionKind::SpreadGather: return {"kuosan.bmp", "kuosandown.bmp", "julong.bmp", "julongdown.bmp", "DirSpread", "DirGather"};
+    case DirectionKind::UpDown: return {"upup.bmp", "updown.bmp", "downup.bmp", "downdown.bmp", "DirUp", "DirDown"};
     case DirectionKind::LeftRight:
     case DirectionKind::None: break;
   }
-  return {"leftup.bmp", "leftdown.bmp", "rightup.bmp", "rightdown.bmp"};
+  return {"leftup.bmp", "leftdown.bmp", "rightup.bmp", "rightdown.bmp", "DirLeft", "DirRight"};
 }
 
 }  // namespace tarvolin::ui

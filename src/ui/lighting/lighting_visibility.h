@@ -30,6 +30,7 @@ std::string_view DirectionLayoutSuffix(int effect);
 struct DirectionPictureNames {
   std::string_view firstUp, firstDown;    // variant 255: left, spread, up
   std::string_view secondUp, secondDown;  // variant 0: right, gather, down
+  std::string_view firstText, secondText; // their names, keys of section LIGHT
 };
 DirectionPictureNames DirectionPictures(int effect);
 

@@ -1,14 +1,66 @@
 #include "ui/lighting/panel_picture.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace tarvolin::ui {
 
-PanelPicture::PanelPicture(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
+namespace {
 
-void PanelPicture::ShowPicture(const QString& name, const QPixmap& picture) {
+class PanelPictureAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelPictureAccessible(PanelPicture* picture) : QAccessibleWidget(picture, QAccessible::CheckBox) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = Picture()->IsOn();
+    return s;
+  }
+
+  QStringList actionNames() const override { return QStringList{toggleAction(), pressAction()}; }
+
+  // Later, as a click: the answer to the screen reader must not wait for what
+  // the click opens.
+  void doAction(const QString& action) override {
+    if (action != toggleAction() && action != pressAction()) return;
+    QMetaObject::invokeMethod(
+        Picture(), [picture = QPointer<PanelPicture>(Picture())] { if (picture) emit picture->Clicked(); },
+        Qt::QueuedConnection);
+  }
+
+  static QAccessibleInterface* Factory(const QString& className, QObject* object) {
+    auto* picture = qobject_cast<PanelPicture*>(object);
+    if (!picture || className != QLatin1String(picture->metaObject()->className())) return nullptr;
+    return new PanelPictureAccessible(picture);
+  }
+
+ private:
+  PanelPicture* Picture() const { return static_cast<PanelPicture*>(widget()); }
+};
+
+}  // namespace
+
+PanelPicture::PanelPicture(QWidget* parent) : QLabel(parent) {
+  static const bool factoryInstalled = [] {
+    QAccessible::installFactory(&PanelPictureAccessible::Factory);
+    return true;
+  }();
+  (void)factoryInstalled;
+  setCursor(Qt::PointingHandCursor);
+}
+
+void PanelPicture::ShowPicture(const QString& name, const QPixmap& picture, bool on) {
   name_ = name;
   setPixmap(picture);
+  if (on == on_) return;
+  on_ = on;
+  QAccessible::State changed;
+  changed.checked = true;
+  QAccessibleStateChangeEvent event(this, changed);
+  QAccessible::updateAccessibility(&event);
 }
 
 // A click is a left press and release inside the picture, like a button's.

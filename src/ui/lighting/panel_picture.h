@@ -1,7 +1,9 @@
 #pragma once
 // A picture control of the lighting panel that the user can click: the switch,
-// the direction and tool choices, all-on and all-off, the option pictures. It
+// the direction and tool choices, the option pictures and preset colours. It
 // remembers the file name of what it shows, so a test can ask which picture is up.
+// To a screen reader it is a check box, checked while its picture shows it
+// chosen (the switch while the panel is open); pressing it clicks it.
 #include <QLabel>
 #include <QString>
 
@@ -13,8 +15,10 @@ class PanelPicture : public QLabel {
  public:
   explicit PanelPicture(QWidget* parent = nullptr);
 
-  void ShowPicture(const QString& name, const QPixmap& picture);
+  // `on`: the picture shows the control chosen.
+  void ShowPicture(const QString& name, const QPixmap& picture, bool on);
   const QString& PictureName() const { return name_; }
+  bool IsOn() const { return on_; }
 
  signals:
   void Clicked();
@@ -25,6 +29,7 @@ class PanelPicture : public QLabel {
 
  private:
   QString name_;
+  bool on_ = false;
   bool pressed_ = false;
 };
 

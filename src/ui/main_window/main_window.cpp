@@ -17,6 +17,7 @@
 #include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
+#include "ui/common/qt_translation.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/common/control_ids.h"
@@ -120,6 +121,7 @@ void MainWindow::GKeyState() {
 }
 
 void MainWindow::LanguageChanged(int languageIndex) {
+  UseQtTranslation(languageIndex);
   if (about_) about_->LoadTexts(languageIndex);
   if (keyEditor_) keyEditor_->LanguageChanged(languageIndex);
   LoadTexts(languageIndex);
@@ -220,7 +222,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const auto* key = static_cast<QKeyEvent*>(event);
   if (IsEnterOrEscape(key)) return true;
   if (type == QEvent::KeyPress && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
-    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), [this](int id) { Command(id); });
+    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), GetLanguageIndex(), [this](int id) { Command(id); });
     return true;
   }
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
@@ -240,7 +242,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // The title band: the strip of the window buttons, as deep below them as above.
   const QRect close = buttons_[kIdClose]->geometry();
   if (event->pos().y() > close.bottom() + close.top()) return;
-  PopUpSystemMenu(this, event->globalPos(), [this](int id) { Command(id); });
+  PopUpSystemMenu(this, event->globalPos(), GetLanguageIndex(), [this](int id) { Command(id); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,8 @@
 
 #include "core/platform/app_paths.h"
 #include "core/document/key_assignment_caption.h"
+#include "core/keys/key_lists.h"
+#include "core/keys/key_names.h"
 #include "core/lang/language.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/common/control_ids.h"
@@ -32,6 +34,19 @@ CPngButton::TextStyle MainTextStyle(int pointSize, const char* face) {
   style.face = QString::fromLatin1(face);
   return style;
 }
+
+// Picture buttons named by a language text: what the picture stands for.
+const std::pair<int, const char*> kPictureNames[] = {
+    {kIdWebLink, "MAIN_LINK_WEB"},         {kIdNetwork, "MAIN_LINK_WEB"},
+    {kIdFacebookLink, "MAIN_LINK_FACEBOOK"}, {kIdTwitterLink, "MAIN_LINK_TWITTER"},
+    {kIdProfiles, "PROFILE_DLG_TITLE"},    {kIdLockCaps, "MAIN_LAMP_CAPS"},
+    {kIdLockNum, "MAIN_LAMP_NUM"},         {kIdLockScroll, "MAIN_LAMP_SCROLL"},
+    {kIdLockAb, "MAIN_LAMP_GAME"},         {kIdFlipIndicator, "MAIN_FLIP_INDICATOR"},
+    {kIdFlip1, "MAIN_FLIP_F"},             {kIdFlip2, "MAIN_FLIP_D"},
+    {kIdVersion, "MAIN_VERSION_PLATE"},    {kIdReport1, "MAIN_REPORT_RATE1"},
+    {kIdReport2, "MAIN_REPORT_RATE2"},     {kIdReport3, "MAIN_REPORT_RATE3"},
+    {kIdReport4, "MAIN_REPORT_RATE4"},
+};
 
 constexpr int kTextPointSize = 10;
 constexpr int kVersionPointSize = 8;
@@ -91,6 +106,13 @@ void MainWindow::LoadTexts(int languageIndex) {
   buttons_[kIdClose]->SetTooltipText(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
   buttons_[kIdMenu]->SetTooltipText(LangText("MAIN_MENU_PROMPT", languageIndex), true);
   buttons_[kIdApply]->SetTooltipText(LangText("MAIN_APPLY_PROMPT", languageIndex), true);
+  for (const auto& [id, key] : kPictureNames) buttons_[id]->SetKeyName(LangText(key, languageIndex));
+  // Keys are named as printed on them; their tips (the assignment) describe them.
+  for (const auto& key : MainKeyButtons()) buttons_[key.controlId]->SetKeyName(Q(KeyName(key.code, languageIndex)));
+  for (std::size_t g = 0; g < kGKeyButtonCount; ++g)
+    buttons_[GKeyButtons()[g]]->SetKeyName(QStringLiteral("G%1").arg(g + 1));
+  for (int d = 0; d < kDKeyCount; ++d) buttons_[kIdFirstD + d]->SetKeyName(QStringLiteral("D%1").arg(d + 1));
+  buttons_[kIdFn]->SetKeyName(QStringLiteral("Fn"));
   FindControl<QLabel>(this, kIdUsbStatic)->setText(LightText("Usb", languageIndex));
   tray_->SetTooltip(LangText("KEYBOARD_TRAY_DESC", languageIndex));
   // Key names and assignment texts are language texts too.

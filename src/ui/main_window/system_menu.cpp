@@ -3,13 +3,14 @@
 #include <QMenu>
 
 #include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
 
 namespace tarvolin::ui {
 
-QMenu* PopUpSystemMenu(QWidget* window, QPoint globalPos, std::function<void(int)> command) {
+QMenu* PopUpSystemMenu(QWidget* window, QPoint globalPos, int languageIndex, std::function<void(int)> command) {
   auto* menu = new QMenu(window);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->addAction(QString::fromLatin1(kSystemMenuAboutText), window,
+  menu->addAction(LangText(kSystemMenuAboutKey, languageIndex), window,
                   [command = std::move(command)] { command(kSysCmdAbout); });
   menu->popup(globalPos);
   return menu;

@@ -13,6 +13,7 @@
 #include "core/device/consumer_listener.h"
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
+#include "ui/common/qt_translation.h"
 #include "ui/shell/app_profile_follow.h"
 #include "ui/shell/app_profile_tray.h"
 #include "ui/shell/app_rules_launch.h"
@@ -39,6 +40,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   QApplication app(argc, argv);
   // The window hides and shows; only the exit sequence ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
+  UseQtTranslation(GetLanguageIndex());
 
   vkbd::RegisterEmulateBackend();
   std::string error;
