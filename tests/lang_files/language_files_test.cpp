@@ -51,7 +51,8 @@ const std::vector<std::string> kTextVocabulary = {
     "EXTRA_PROFILE_SPACE_TIGHT", "PROFILE_FORMAT_ERROR", "PROFILE_NEW", "PROFILE_LOAD_PROMPT",
     "DEFAULT_PROFILE_NAME", "PROFILE_TIP", "PROFILE_SELECT_PROMPT", "PROFILE_SEELCT_PROMPT2",
     "IDS_KEYBOARD_MOU_LEFT", "IDS_KEYBOARD_MOU_RIGHT", "IDS_KEYBOARD_MOU_MIDDLE",
-    "IDS_KEYBOARD_ROLL_UP", "IDS_KEYBOARD_ROLL_DOWN",
+    "IDS_KEYBOARD_ROLL_UP", "IDS_KEYBOARD_ROLL_DOWN", "MENU_LANGUAGE_0", "MENU_LANGUAGE_1",
+    "UPDATE_BOOT_PROMPT",
 };
 
 const std::vector<std::string> kLightVocabulary = {"Usb",   "Deng", "Light", "FX",   "Speed",
@@ -136,7 +137,8 @@ TEST_F(LanguageFiles, TheTwoLanguagesDiffer) {
 TEST_F(LanguageFiles, FormatTextsCarryTheConversionTheirCallersFillIn) {
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"UNKNOWN_KEY", "%03X"}, {"PROFILE_FORMAT_ERROR", "%s"},
-      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"}};
+      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"},
+      {"AUTOSTART_FAILED", "%s"}, {"LINK_NO_BROWSER", "%s"}, {"ABOUT_VERSION", "%s"}};
   for (const auto& [key, conversion] : formats) {
     for (int language : {kEnglish, kChinese}) {
       EXPECT_NE(LoadLangText(key, language).find(conversion), std::string::npos) << key << " " << language;
