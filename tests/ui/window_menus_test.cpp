@@ -166,7 +166,7 @@ TEST_F(WindowMenusTest, StartWithTheDesktopWritesAndRemovesTheUsersEntryFromBoth
 TEST_F(WindowMenusTest, AnAutostartEntryThatCannotBeWrittenSaysWhereAndChangesNothing) {
   Connect();
   // The config folder is a file: no autostart folder can be made below it.
-  fs::create_directories(home_);
+  fs::create_directories(home_.path());
   tarvolin::test::WriteFile(home_ / "config", "not a folder");
   ChooseInTray(kCmdAutostart);
   ASSERT_EQ(prompts.messages, std::vector<std::string>{"AUTOSTART_FAILED"});
