@@ -15,8 +15,6 @@ find_program(TARVOLIN_HELP2MAN help2man REQUIRED)
 # AppStream id; the desktop entry is named after the program, which is also the
 # window's Wayland app id and X11 instance name, so desktops match windows to it.
 set(TARVOLIN_APP_ID org.tarvolin.Tarvolin)
-set(TARVOLIN_HOMEPAGE "https://example.org/tarvolin" CACHE STRING
-    "Project home page, named in the AppStream data")
 # Where docs/main-window.png is published, for software centres.
 set(TARVOLIN_SCREENSHOT_URL "${TARVOLIN_HOMEPAGE}/main-window.png" CACHE STRING
     "Screenshot of the main window for software centres")

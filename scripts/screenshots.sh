@@ -83,14 +83,18 @@ next_window() {
 }
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY]] [--apps]: the real tarvolin on a virtual keyboard
+#   [--editor KEY [--tab KEY]] [--apps] [--about] [--update] [--menu]: the real
+#   tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin; --apps photographs the
-# application profiles, opened from the profile manager, with three rules.
+# application profiles, opened from the profile manager, with three rules;
+# --about the about box (window menu, Alt+Space); --update the firmware update
+# dialog (the menu button's fourth entry); --menu the window with the menu
+# button's menu open on its language submenu.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 menu=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -101,6 +105,9 @@ shoot_app() {
       --editor) editor="$2"; shift 2 ;;
       --tab) tab="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
+      --about) about=1; shift ;;
+      --update) update=1; shift ;;
+      --menu) menu=1; shift ;;
       *) shift ;;
     esac
   done
@@ -166,14 +173,45 @@ shoot_app() {
       sleep 0.3
       skin=AppRules
     fi
-    if [ ${#mouse[@]} -gt 0 ]; then
+    if [ "$about" = 1 ]; then
+      xdotool mousemove --window "$id" $((300 * scale)) $((20 * scale)) key alt+space
+      sleep 0.4
+      xdotool key Down Return
+      sleep 0.4
+      shot="$(next_window "$pid" "$id")"
+      xdotool windowmove --sync "$shot" 0 0
+      skin=About
+    fi
+    if [ "$update" = 1 ] || [ "$menu" = 1 ]; then
+      click_control "$id" Main CONTROL_MENU "$scale"
+      sleep 0.4
+    fi
+    if [ "$update" = 1 ]; then
+      xdotool key Down Down Down Down Return
+      sleep 0.4
+      shot="$(next_window "$pid" "$id")"
+      xdotool windowmove --sync "$shot" 0 0
+      skin=UpdateDlg
+    fi
+    if [ "$menu" = 1 ]; then
+      # Down to the language submenu (after import, export, reload, update and the
+      # autostart entry) and open it.
+      xdotool key Down Down Down Down Down Down Right
+      sleep 0.6
+      # The menus open at the window's right edge and go beyond it.
+      local w h
+      read -r w h <<<"$(xdotool getwindowgeometry "$id" | awk '/Geometry/{sub("x", " ", $2); print $2}')"
+      import -window root -crop "$((w + 420 * scale))x${h}+0+0" +repage -strip "$out/$name.png"
+      echo "$out/$name.png"
+      xdotool key Escape Escape
+    elif [ ${#mouse[@]} -gt 0 ]; then
       xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
       sleep 0.6   # past the 300 ms tooltip delay
     else
       xdotool mousemove 1900 1060
     fi
     sleep 0.4
-    cut "$name" "$shot" "$skin" "$scale"
+    [ "$menu" = 1 ] || cut "$name" "$shot" "$skin" "$scale"
     "$bin/tarvolin" /Kill
     wait "$pid" 2>/dev/null || true
   )
@@ -214,5 +252,19 @@ shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2
 shoot update UpdateDlg
+# The about box, the update dialog with its line of text, and the window's menu
+# with start with the desktop and the language.
+shoot_app about --about
+shoot_app about-zh --lang 1 --about
+shoot_app about-2x --about --scale 2
+shoot_app about-zh-2x --lang 1 --about --scale 2
+shoot_app update-app --update
+shoot_app update-app-zh --lang 1 --update
+shoot_app update-app-2x --update --scale 2
+shoot_app update-app-zh-2x --lang 1 --update --scale 2
+shoot_app menu --menu
+shoot_app menu-zh --lang 1 --menu
+shoot_app menu-2x --menu --scale 2
+shoot_app menu-zh-2x --lang 1 --menu --scale 2
 shoot message Message
 shoot message-zh --lang 1 --hover CONTROL_NO Message

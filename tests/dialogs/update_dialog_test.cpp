@@ -17,6 +17,7 @@
 #include "core/device/device_frame.h"
 #include "dialogs/dialog_fixture.h"
 #include "support/child_process.h"
+#include "core/lang/language.h"
 #include "ui/dialogs/update_dialog.h"
 
 namespace tarvolin {
@@ -84,6 +85,7 @@ TEST_F(UpdateDialogTest, WithoutAProgramNothingIsSent) {
   Choose(*d, dir / "a-folder");
   Click(*d, ui::kIdUpdateStart);
   EXPECT_EQ(events.messages, (std::vector<std::string>(3, "UPDATE_NO_FILE")));
+  EXPECT_TRUE(events.questions.empty());  // nothing to ask about without a program
   EXPECT_TRUE(SentReports().empty());
   EXPECT_FALSE(InBootLoader());
   EXPECT_TRUE(d->IsOpen());
@@ -96,6 +98,7 @@ TEST_F(UpdateDialogTest, AProgramThatCannotRunLeavesTheKeyboardAsItWas) {
   Choose(*d, WriteUpdater(0644));
   Click(*d, ui::kIdUpdateStart);
   EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_CANNOT_RUN"}));
+  EXPECT_TRUE(events.questions.empty());
   EXPECT_TRUE(SentReports().empty());
   EXPECT_FALSE(InBootLoader());
   EXPECT_TRUE(d->UpdaterPath().isEmpty());
@@ -105,11 +108,13 @@ TEST_F(UpdateDialogTest, AProgramThatCannotRunLeavesTheKeyboardAsItWas) {
 
 TEST_F(UpdateDialogTest, AnUnpluggedKeyboardCannotEnterItsBootLoader) {
   ConnectTraced();
+  events.answer = true;  // yes to the question before the boot loader
   auto d = Open();
   const auto updater = WriteUpdater(0755);
   Choose(*d, updater);
   keyboard->Unplug();
   Click(*d, ui::kIdUpdateStart);
+  EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
   EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_NO_BOOT"}));
   EXPECT_EQ(d->UpdaterPath().toStdString(), updater.string());
   EXPECT_TRUE(d->IsOpen());
@@ -119,11 +124,13 @@ TEST_F(UpdateDialogTest, AnUnpluggedKeyboardCannotEnterItsBootLoader) {
 
 TEST_F(UpdateDialogTest, TheUpdaterStartsAfterTheBootCommandWithoutArguments) {
   ConnectTraced();
+  events.answer = true;  // yes to the question before the boot loader
   auto d = Open();
   const auto updater = WriteUpdater(0755);
   Choose(*d, updater);
   Click(*d, ui::kIdUpdateStart);
   ASSERT_TRUE(WaitForStart());
+  EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
   EXPECT_TRUE(events.messages.empty());
   EXPECT_EQ(SentReports(), (std::vector<std::string>{BootReport()}));
   // The trace the program found at its start already held the boot command.
@@ -136,6 +143,7 @@ TEST_F(UpdateDialogTest, TheUpdaterStartsAfterTheBootCommandWithoutArguments) {
 
 TEST_F(UpdateDialogTest, AnUpdaterThatFailsToStartInTheBootLoaderSaysHowToBringTheKeyboardBack) {
   ConnectTraced();
+  events.answer = true;  // yes to the question before the boot loader
   auto d = Open();
   // Runnable by its permissions, but no program the system can start.
   const auto updater = dir / "Package" / "updater";
@@ -149,6 +157,47 @@ TEST_F(UpdateDialogTest, AnUpdaterThatFailsToStartInTheBootLoaderSaysHowToBringT
   EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BOOT_NO_UPDATER"}));
   EXPECT_TRUE(d->IsOpen());
   EXPECT_TRUE(d->UpdaterPath().isEmpty());
+}
+
+TEST_F(UpdateDialogTest, AnsweringNoToTheQuestionLeavesTheKeyboardTypingAndTheDialogAsItWas) {
+  ConnectTraced();
+  auto d = Open();
+  const auto updater = WriteUpdater(0755);
+  Choose(*d, updater);
+  events.answer = false;
+  Click(*d, ui::kIdUpdateStart);
+  EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
+  EXPECT_TRUE(events.messages.empty());
+  EXPECT_TRUE(SentReports().empty());
+  EXPECT_FALSE(InBootLoader());
+  EXPECT_TRUE(d->IsOpen());
+  EXPECT_EQ(d->UpdaterPath().toStdString(), updater.string());  // kept for when the user is ready
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(dir / "started"));
+}
+
+TEST_F(UpdateDialogTest, ALineOfTextSaysWhatTheDialogIsForInEachLanguage) {
+  ConnectTraced();
+  for (int language : {0, 1}) {
+    auto d = std::make_unique<UpdateDialog>(
+        ui::UpdateDialogContext{*link, events, paths, files, [language] { return language; }});
+    d->Initialise();
+    d->show();
+    auto* line = Control<QLabel>(*d, ui::kIdUpdateExplain);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text().toStdString(), LoadLangText("UPDATE_DLG_EXPLAIN", language));
+    EXPECT_NE(line->text().toStdString(), kMissingText);
+    EXPECT_TRUE(line->isVisible());
+    // Inside the window, clear of the path field and the buttons.
+    EXPECT_TRUE(d->rect().contains(line->geometry())) << language;
+    EXPECT_FALSE(line->geometry().intersects(Control<QLabel>(*d, ui::kIdUpdatePath)->geometry()));
+    EXPECT_FALSE(line->geometry().intersects(Control(*d, ui::kIdUpdateStart)->geometry()));
+    // The whole text fits its place.
+    EXPECT_LE(line->heightForWidth(line->width()), line->height()) << language;
+    Click(*d, ui::kIdUpdateCancel);
+    EXPECT_FALSE(d->IsOpen());
+    EXPECT_FALSE(d->isVisible());
+  }
 }
 
 TEST_F(UpdateDialogTest, TheChosenProgramSurvivesReopeningUntilCancelUpdate) {

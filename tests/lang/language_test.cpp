@@ -101,6 +101,21 @@ TEST_F(LanguageTest, WithoutSettingsKeyTheSystemLanguageIsUsed) {
   EXPECT_EQ(GetLanguageIndex(), 1);
 }
 
+TEST_F(LanguageTest, AChoiceWithoutSettingsKeyHoldsForTheRunAndTheKeyWinsOnceOpen) {
+  auto& key = GetAppState().settingsKey;
+  std::optional<SettingsKey> kept = std::move(key);
+  key.reset();
+  ::setenv("LANG", "en_US.UTF-8", 1);
+  SetLanguageId(2052);
+  EXPECT_EQ(GetLanguageIndex(), 1);
+  SetLanguageId(1033);
+  EXPECT_EQ(GetLanguageIndex(), 0);
+  // With a key again, the stored choice counts and nothing was written there meanwhile.
+  key = std::move(kept);
+  ASSERT_TRUE(Key().SetDword(kLanguageValueName, 2052));
+  EXPECT_EQ(GetLanguageIndex(), 1);
+}
+
 TEST(LanguageMap, SystemLanguageTable) {
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {
       {3076, 2052}, {2057, 1033}, {3081, 1033}, {4105, 1033}, {5129, 1033},  {6153, 1033},

@@ -58,6 +58,7 @@ const std::vector<std::string> kTextVocabulary = {
     "MAIN_VERSION_PLATE", "MAIN_REPORT_RATE1", "MAIN_REPORT_RATE2", "MAIN_REPORT_RATE3", "MAIN_REPORT_RATE4",
     "SYSTEM_MENU_ABOUT", "FILE_FILTER_CONFIG", "FILE_FILTER_ALL", "A_ADD_MACRO", "A_DELETE_MACRO",
     "MACRO_ACTION_LIST",
+    "MENU_LANGUAGE_0", "MENU_LANGUAGE_1", "UPDATE_BOOT_PROMPT",
 };
 
 const std::vector<std::string> kLightVocabulary = {
@@ -145,7 +146,8 @@ TEST_F(LanguageFiles, TheTwoLanguagesDiffer) {
 TEST_F(LanguageFiles, FormatTextsCarryTheConversionTheirCallersFillIn) {
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"UNKNOWN_KEY", "%03X"}, {"PROFILE_FORMAT_ERROR", "%s"},
-      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"}};
+      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"},
+      {"AUTOSTART_FAILED", "%s"}, {"LINK_NO_BROWSER", "%s"}, {"ABOUT_VERSION", "%s"}};
   for (const auto& [key, conversion] : formats) {
     for (int language : {kEnglish, kChinese}) {
       EXPECT_NE(LoadLangText(key, language).find(conversion), std::string::npos) << key << " " << language;

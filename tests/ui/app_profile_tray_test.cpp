@@ -54,7 +54,7 @@ TEST(AppProfileTray, MenuOpensTheApplicationProfilesAndTurnsFollowingOnAndOff) {
   hooks.activeProfile = [] { return -1; };
   hooks.select = [](int) {};
   AppProfileFollow follow(std::move(hooks));
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {});
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {}, [] { return MenuChoices{}; });
   int opened = 0;
   AddAppProfileMenuItem(tray, follow, [&opened] { ++opened; });
   QMenu* menu = tray.Menu();

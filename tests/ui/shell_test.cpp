@@ -16,6 +16,7 @@
 #include "core/platform/app_paths.h"
 #include "support/qt_wait.h"
 #include "ui/shell/core_events_bridge.h"
+#include "ui/common/control_ids.h"
 #include "ui/common/help.h"
 #include "ui/shell/session_away.h"
 #include "ui/shell/stop_signals.h"
@@ -60,7 +61,7 @@ TEST(TrayTooltip, CutAt127CharactersNeverInsideACharacter) {
 }
 
 TEST(TrayIcon, TooltipIsSetOnlyWhenItChanges) {
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {});
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {}, [] { return MenuChoices{}; });
   tray.Create(QString(200, QChar('x')));
   EXPECT_EQ(tray.Tooltip().size(), 127);
   tray.SetState(0, 141);
@@ -70,16 +71,40 @@ TEST(TrayIcon, TooltipIsSetOnlyWhenItChanges) {
   EXPECT_EQ(tray.ShownIcon(), 0);
 }
 
-TEST(TrayIcon, MenuCarriesTheThreeCommandsWithOpenInBold) {
+TEST(TrayIcon, MenuCarriesItsCommandsInOrderWithOpenInBold) {
   std::vector<int> commands;
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [&](int c) { commands.push_back(c); });
-  const auto actions = tray.Menu()->actions();
-  ASSERT_EQ(actions.size(), 3);
-  EXPECT_TRUE(actions[0]->font().bold());
-  EXPECT_FALSE(actions[1]->font().bold());
-  EXPECT_EQ(tray.Menu()->defaultAction(), actions[0]);
-  for (auto* action : actions) action->trigger();
-  EXPECT_EQ(commands, (std::vector<int>{kTrayCommandOpen, kTrayCommandAbout, kTrayCommandExit}));
+  MenuChoices choices;
+  TrayIcon tray(QStringLiteral("/nonexistent/"), [&](int c) { commands.push_back(c); }, [&] { return choices; });
+  // Every entry that sends a command, the language submenu's included, in menu order.
+  std::vector<QAction*> entries;
+  for (QAction* action : tray.Menu()->actions()) {
+    if (action->menu()) {
+      for (QAction* inner : action->menu()->actions()) entries.push_back(inner);
+    } else if (!action->isSeparator()) {
+      entries.push_back(action);
+    }
+  }
+  ASSERT_EQ(entries.size(), 9u);
+  EXPECT_TRUE(entries[0]->font().bold());
+  EXPECT_FALSE(entries[1]->font().bold());
+  EXPECT_EQ(tray.Menu()->defaultAction(), entries[0]);
+  // Without a keyboard no profile can be chosen; with one, its profile is ticked.
+  EXPECT_FALSE(entries[1]->isEnabled());
+  choices.activeProfile = 2;
+  choices.autostart = true;
+  choices.language = 1;
+  emit tray.Menu()->aboutToShow();
+  for (int p = 0; p < 3; ++p) {
+    EXPECT_TRUE(entries[static_cast<std::size_t>(1 + p)]->isEnabled());
+    EXPECT_EQ(entries[static_cast<std::size_t>(1 + p)]->isChecked(), p == 2);
+  }
+  EXPECT_TRUE(entries[4]->isChecked());
+  EXPECT_FALSE(entries[5]->isChecked());
+  EXPECT_TRUE(entries[6]->isChecked());
+  for (auto* action : entries) action->trigger();
+  EXPECT_EQ(commands, (std::vector<int>{kTrayCommandOpen, kIdProfile1, kIdProfile2, kIdProfile3, kCmdAutostart,
+                                        kCmdLanguageFirst, kCmdLanguageFirst + 1, kTrayCommandAbout,
+                                        kTrayCommandExit}));
 }
 
 TEST(SessionAway, LockAndConsoleReasonsAreKeptApart) {

@@ -93,12 +93,14 @@ std::vector<WindowKeys> Vocabulary() {
                      Keys({"PROGRAM_LIST"})};
   WindowKeys update{"UpdateDlg.ini",
                     Keys({"CONTROL_CUPButton", "CONTROL_UPButton", "CONTROL_OPENButton", "CONTROL_BACKUPButton"}),
-                    Keys({"CONTROL_UPStatic", "CONTROL_UPCombox"})};
+                    Keys({"CONTROL_UPStatic", "CONTROL_UPCombox", "CONTROL_UPText"})};
   WindowKeys message{"Message.ini", Keys({"CONTROL_APPLY", "CONTROL_YES", "CONTROL_NO"}), Keys({"MESSAGE_TITLE", "MESSAGE_TEXT"})};
   WindowKeys appRules{"AppRules.ini", Keys({"FUNC_ADD", "FUNC_DELETE", "CONTROL_OK"}),
                       Keys({"RULE_TITLE", "RULE_LIST", "RULE_APP", "RULE_PROFILE", "RULE_DEFAULT_TEXT", "RULE_DEFAULT",
                             "RULE_ON", "RULE_NOTICE", "RULE_STATUS"})};
-  return {main, composite, profile, update, message, appRules};
+  WindowKeys about{"About.ini", Keys({"CONTROL_HOMEPAGE", "CONTROL_HELP", "CONTROL_OK"}),
+                   Keys({"ABOUT_TITLE", "ABOUT_TEXT", "ABOUT_VERSION", "ABOUT_COPYRIGHT", "ABOUT_LICENCE"})};
+  return {main, composite, profile, update, message, appRules, about};
 }
 
 // Pictures the windows open by name, besides each window's SCREEN pictures.
@@ -106,7 +108,7 @@ std::vector<std::string> NamedPictures() {
   std::vector<std::string> names = {
       "main_normal.jpg", "main_over.jpg", "main_down.jpg", "main_disable.jpg", "Arrow.jpg", "main_color0.jpg",
       "main_color1.jpg", "Profile_normal.jpg", "Profile_over.jpg", "Profile_down.jpg", "update_normal.jpg",
-      "update_over.jpg", "Message_normal.jpg", "Message_over.jpg", "Message_down.jpg", "AppRules_normal.jpg", "AppRules_over.jpg",
+      "update_over.jpg", "Message_normal.jpg", "Message_over.jpg", "Message_down.jpg", "About_normal.jpg", "About_over.jpg", "About_down.jpg", "AppRules_normal.jpg", "AppRules_over.jpg",
       "AppRules_down.jpg", "AppRules_disable.jpg", "dengup.bmp", "dengdown.bmp", "kuosan.bmp", "kuosandown.bmp", "julong.bmp",
       "julongdown.bmp", "upup.bmp", "updown.bmp", "downup.bmp", "downdown.bmp", "leftup.bmp", "leftdown.bmp",
       "rightup.bmp", "rightdown.bmp", "user1up.bmp", "user1down.bmp", "user2up.bmp", "user2down.bmp", "sjsup.bmp",

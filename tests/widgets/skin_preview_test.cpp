@@ -25,7 +25,7 @@ test::ChildOptions Offscreen() {
 
 TEST(SkinPreview, EveryWindowOpensAtItsPictureSize) {
   test::TempDir dir;
-  for (const char* window : {"Main", "Composite", "Profile", "UpdateDlg", "Message", "AppRules"}) {
+  for (const char* window : {"Main", "Composite", "Profile", "UpdateDlg", "Message", "AppRules", "About"}) {
     SCOPED_TRACE(window);
     const auto shot = (dir / (std::string(window) + ".png")).string();
     const auto r = test::RunProgram({kPreview, "--grab", shot, "--lang", "1", window},

@@ -68,6 +68,8 @@ bool WriteIni(const QString& folder, const SkinWindow& w) {
   QString text;
   text += "; Written by tarvolin-skin-gen from its layout table; change the table, not this file.\n";
   text += "[SCREEN]\nMain=" + w.background + "\nMask=" + w.mask + "\n";
+  // The main window's globe opens the project's home page.
+  if (w.ini == "Main.ini") text += QStringLiteral("Link=" TARVOLIN_HOMEPAGE "\n");
   text += "\n[BUTTONINFO]\n";
   for (const SkinItem& item : w.items) {
     const QRect& r = item.rect;

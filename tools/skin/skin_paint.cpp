@@ -400,8 +400,8 @@ void DrawDialogChrome(QPainter& p, const SkinWindow& w) {
   }
   // Brand in the title area of the small dialogs (their texts are not language texts).
   DrawKeycapGlyph(p, QRectF(20, 14, 18, 18), kCOver);
-  // The message box writes its own title there.
-  if (w.ini == "Message.ini") return;
+  // The message box and the about box write their own titles there.
+  if (w.ini == "Message.ini" || w.ini == "About.ini") return;
   QFont f = SkinFont(13, true);
   f.setLetterSpacing(QFont::AbsoluteSpacing, 2);
   p.setFont(f);

@@ -379,6 +379,7 @@ SkinWindow UpdateWindow() {
   auto& it = w.items;
   it.push_back(Item("CONTROL_UPStatic", QRect(20, 62, 306, 28), Look::kField, Kind::kStatic));
   it.push_back(Hidden("CONTROL_UPCombox", QRect(20, 98, 306, 28), Kind::kCombo));
+  it.push_back(Label("CONTROL_UPText", QRect(20, 94, 400, 44), "TEXT:UPDATE_DLG_EXPLAIN"));
   it.push_back(Button("CONTROL_OPENButton", QRect(334, 60, 86, 32), Look::kTextButton, {}, "TEXT:UPDATE_DLG_OPEN"));
   it.push_back(Button("CONTROL_UPButton", QRect(20, 144, 124, 36), Look::kTextButton, {}, "TEXT:UPDATE_DLG_UPDATE"));
   it.push_back(Button("CONTROL_BACKUPButton", QRect(158, 144, 124, 36), Look::kTextButton, {}, "TEXT:UPDATE_DLG_BACKUP"));
@@ -409,6 +410,31 @@ SkinWindow MessageWindow() {
   return w;
 }
 
+// ---- About box ---------------------------------------------------------------
+
+// The program's name and purpose, its version, copyright and licence, and the
+// homepage and the help as buttons (not addresses to copy).
+SkinWindow AboutWindow() {
+  SkinWindow w;
+  w.ini = "About.ini";
+  w.title = "TEXT:LANG_ABOUT_TITLE";
+  w.size = QSize(460, 256);
+  w.background = "About_bg.jpg";
+  w.mask = "About_mask.bmp";
+  w.sheets = {{"About_normal.jpg", SheetRole::kNormal}, {"About_over.jpg", SheetRole::kOver},
+              {"About_down.jpg", SheetRole::kDown}};
+  auto& it = w.items;
+  it.push_back(Label("ABOUT_TITLE", QRect(46, 10, 394, 26), "TEXT:LANG_ABOUT_TITLE"));
+  it.push_back(Label("ABOUT_TEXT", QRect(24, 52, 412, 48), "TEXT:GUANYU_JIESHAO"));
+  it.push_back(Label("ABOUT_VERSION", QRect(24, 102, 412, 22), "TEXT:ABOUT_VERSION"));
+  it.push_back(Label("ABOUT_COPYRIGHT", QRect(24, 126, 412, 40), "TEXT:GUANYU_BANQUAN"));
+  it.push_back(Label("ABOUT_LICENCE", QRect(24, 168, 412, 22), "TEXT:ABOUT_LICENCE"));
+  it.push_back(Button("CONTROL_HOMEPAGE", QRect(24, 206, 120, 32), Look::kTextButton, {}, "TEXT:ABOUT_HOMEPAGE"));
+  it.push_back(Button("CONTROL_HELP", QRect(152, 206, 120, 32), Look::kTextButton, {}, "TEXT:ABOUT_HELP"));
+  it.push_back(Button("CONTROL_OK", QRect(336, 206, 100, 32), Look::kTextButton, {}, "TEXT:LANG_ABOUT_OK"));
+  return w;
+}
+
 // Short legends for the keycaps; every other key shows its reference name.
 QString Legend(unsigned code) {
   struct Short {
@@ -436,7 +462,8 @@ QString KeyLayoutKey(unsigned keyCode) {
 
 const std::vector<SkinWindow>& SkinWindows() {
   static const std::vector<SkinWindow> windows = {MainWindow(),   CompositeWindow(), ProfileWindow(),
-                                                   UpdateWindow(), MessageWindow(),   AppRulesWindow()};
+                                                   UpdateWindow(), MessageWindow(),   AppRulesWindow(),
+                                                   AboutWindow()};
   return windows;
 }
 

@@ -69,7 +69,7 @@ struct SkinWindow {
   std::vector<ArrowItem> arrows;
 };
 
-// Main, Composite, Profile, UpdateDlg, Message, AppRules, in that order.
+// Main, Composite, Profile, UpdateDlg, Message, AppRules, About, in that order.
 const std::vector<SkinWindow>& SkinWindows();
 const SkinWindow* FindSkinWindow(const QString& name);  // "Main" or "Main.ini"
 const SkinItem* FindItem(const SkinWindow& window, const QString& key);

@@ -21,6 +21,8 @@ constexpr std::pair<std::uint32_t, std::uint32_t> SystemLanguageMap[] = {
 };
 
 std::atomic<const std::optional<SettingsKey>*> gSettingsKey{nullptr};
+// A choice made while no settings key is open: it holds for this run only.
+std::atomic<std::uint32_t> gUnsavedId{0};
 
 const SettingsKey* LanguageSettingsKey() {
   const auto* key = gSettingsKey.load();
@@ -55,6 +57,7 @@ void UseLanguageSettingsKey(const std::optional<SettingsKey>* key) { gSettingsKe
 
 std::uint32_t GetLanguageId() {
   const SettingsKey* key = LanguageSettingsKey();
+  if (!key && gUnsavedId.load() != 0) return gUnsavedId.load();
   std::optional<std::uint32_t> stored;
   if (key) stored = key->QueryDword(kLanguageValueName);
   if (!stored) {
@@ -69,7 +72,11 @@ std::uint32_t GetLanguageId() {
 }
 
 void SetLanguageId(std::uint32_t id) {
-  if (const SettingsKey* key = LanguageSettingsKey()) key->SetDword(kLanguageValueName, id);
+  if (const SettingsKey* key = LanguageSettingsKey()) {
+    key->SetDword(kLanguageValueName, id);
+    return;
+  }
+  gUnsavedId.store(id);
 }
 
 int GetLanguageIndex() {

@@ -25,7 +25,8 @@ inline constexpr std::array<std::uint32_t, 4> LanguageIds = {1033, 2052, 0, 0};
 
 // Where the language choice is kept: the application's settings key, handed over
 // once at start before other threads run. Without it, or while it holds no key, the
-// choice follows the system language and nothing is stored.
+// choice follows the system language and nothing is stored; a choice set then
+// holds until the program ends.
 void UseLanguageSettingsKey(const std::optional<SettingsKey>* key);
 
 // The chosen language identifier from the settings key, decided from the system

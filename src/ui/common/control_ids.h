@@ -58,6 +58,8 @@ inline constexpr int kCmdExport = 32777;
 inline constexpr int kCmdExit2 = 32779;
 inline constexpr int kCmdUpdate = 32780;
 inline constexpr int kCmdReload = 32781;  // read the keyboard again, discarding edits not applied
+inline constexpr int kCmdAutostart = 32782;  // start with the desktop: on or off
+inline constexpr int kCmdLanguageFirst = 32790;  // + language index: the language chosen
 inline constexpr int kSysCmdAbout = 16;
 
 inline void SetControlId(QWidget* widget, int id) {

@@ -1,7 +1,5 @@
 #include "ui/common/help.h"
 
-#include <QDesktopServices>
-
 #include "core/platform/app_paths.h"
 
 namespace tarvolin::ui {
@@ -16,16 +14,13 @@ QUrl HelpPageUrl(int languageIndex) {
   return url;
 }
 
-void OpenHelp(int languageIndex) { QDesktopServices::openUrl(HelpPageUrl(languageIndex)); }
-
-void OpenWebLink(const QString& link, int languageIndex) {
+QUrl WebLinkTarget(const QString& link, int languageIndex) {
   const QUrl url(link.trimmed());
   const QString scheme = url.scheme().toLower();
   if (!url.isValid() || !(scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {
-    OpenHelp(languageIndex);
-    return;
+    return HelpPageUrl(languageIndex);
   }
-  QDesktopServices::openUrl(url);
+  return url;
 }
 
 }  // namespace tarvolin::ui

@@ -8,9 +8,9 @@
 namespace tarvolin::ui {
 
 QUrl HelpPageUrl(int languageIndex);
-void OpenHelp(int languageIndex);
-// Opens `link`; an empty link, or one that is not http or https, opens
-// the help page instead, so a skin cannot make the program run a local command.
-void OpenWebLink(const QString& link, int languageIndex);
+// What `link` opens: the link itself when it is http or https; otherwise (empty,
+// or any other scheme) the help page, so a skin cannot make the program run a
+// local command.
+QUrl WebLinkTarget(const QString& link, int languageIndex);
 
 }  // namespace tarvolin::ui

@@ -22,6 +22,8 @@ void SkinnedDialog::CloseAsCancel() {
 
 void SkinnedDialog::Say(std::string_view key) { events_.MessageBox(key, LoadLangText(key, Language())); }
 
+bool SkinnedDialog::Ask(std::string_view key) { return events_.AskYesNo(key, LoadLangText(key, Language())); }
+
 void SkinnedDialog::done(int result) {
   opened_ = false;
   CBaseDialog::done(result);

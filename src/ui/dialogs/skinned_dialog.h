@@ -29,6 +29,7 @@ class SkinnedDialog : public CBaseDialog {
   void CloseAsCancel();
   int Language() const { return languageIndex_(); }
   void Say(std::string_view key);  // a message box with the language text of `key`
+  bool Ask(std::string_view key);  // a Yes/No question with it; true for Yes
   void done(int result) override;
 
  private:

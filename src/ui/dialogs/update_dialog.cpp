@@ -37,6 +37,11 @@ UpdateDialog::UpdateDialog(UpdateDialogContext context, QWidget* parent)
   path_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
   path_->setContentsMargins(8, 0, 8, 0);
   path_->setTextFormat(Qt::PlainText);
+  explain_ = new QLabel(this);
+  SetControlId(explain_, kIdUpdateExplain);
+  explain_->setStyleSheet(QStringLiteral("color: #dfe3e8;"));
+  explain_->setTextFormat(Qt::PlainText);
+  explain_->setWordWrap(true);
   update_ = MakeDialogButton(*this, kIdUpdateStart);
   cancel_ = MakeDialogButton(*this, kIdUpdateCancel);
   choose_ = MakeDialogButton(*this, kIdUpdateOpen);
@@ -61,6 +66,7 @@ void UpdateDialog::Initialise() {
 
 void UpdateDialog::LayoutControls() {
   LayoutControl(*path_, SkinIniPath().toStdString(), kLayoutSection, "CONTROL_UPStatic");
+  LayoutControl(*explain_, SkinIniPath().toStdString(), kLayoutSection, "CONTROL_UPText");
   LayoutDialogButton(*this, *update_, "CONTROL_UPButton", kSheets);
   LayoutDialogButton(*this, *cancel_, "CONTROL_CUPButton", kSheets);
   LayoutDialogButton(*this, *choose_, "CONTROL_OPENButton", kSheets);
@@ -70,6 +76,7 @@ void UpdateDialog::LayoutControls() {
 void UpdateDialog::LoadTexts(int languageIndex) {
   const int l = languageIndex;
   setWindowTitle(LangText("UPDATE_DLG_TITLE", l));
+  explain_->setText(LangText("UPDATE_DLG_EXPLAIN", l));
   update_->SetCaption(LangText("UPDATE_DLG_UPDATE", l));
   cancel_->SetCaption(LangText("UPDATE_DLG_CANCEL", l));
   choose_->SetCaption(LangText("UPDATE_DLG_OPEN", l));
@@ -103,6 +110,9 @@ void UpdateDialog::Update() {
     Say("UPDATE_CANNOT_RUN");
     return;
   }
+  // The keyboard stops typing from here until the update is done and it is
+  // plugged in again: only on the user's word.
+  if (!Ask("UPDATE_BOOT_PROMPT")) return;
   if (DevEnterBoot(context_.link) != DEV_OK) {
     Say("UPDATE_NO_BOOT");
     return;

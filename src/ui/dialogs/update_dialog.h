@@ -1,7 +1,8 @@
 #pragma once
 // The update dialog (dialog 149): the user picks the firmware updater program,
-// Update switches the keyboard into its boot loader and starts that program (which
-// does the flashing), and Backup saves the working configuration document as a
+// Update asks first (the keyboard stops typing until the updater has ended and it
+// is plugged in again), then switches the keyboard into its boot loader and starts
+// that program (which does the flashing), and Backup saves the working configuration document as a
 // "*.tvl" file. The main window owns it and runs it modally on its command 32780.
 // The chosen program survives closing and reopening; an update attempt and
 // "cancel update" forget it.
@@ -25,6 +26,7 @@ inline constexpr int kIdUpdateStart = 1147;
 inline constexpr int kIdUpdateCancel = 1180;
 inline constexpr int kIdUpdateOpen = 1181;
 inline constexpr int kIdUpdateBackup = 1182;
+inline constexpr int kIdUpdateExplain = 1183;  // the line that says what the dialog is for
 
 struct UpdateDialogContext {
   DeviceLink& link;
@@ -60,6 +62,7 @@ class UpdateDialog : public SkinnedDialog, public UpdateDialogLauncher {
 
   UpdateDialogContext context_;
   QLabel* path_ = nullptr;
+  QLabel* explain_ = nullptr;
   CPngButton* update_ = nullptr;
   CPngButton* cancel_ = nullptr;
   CPngButton* choose_ = nullptr;

@@ -5,6 +5,7 @@
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
 #include "ui/common/help.h"
+#include "ui/dialogs/browser_open.h"
 #include "ui/main_window/key_cap_button.h"
 #include "ui/main_window/main_window.h"
 #include "ui/dialogs/prompts.h"
@@ -50,7 +51,10 @@ int KeyEditorWindow::ActiveTable() const { return ViewTableOf(link_.ActiveProfil
 // The editor works on the main window's copy of the session's view.
 void KeyEditorWindow::KeyAssignmentsChanged() { main_.StageEdited(); }
 
-void KeyEditorWindow::OpenHelp() { ui::OpenHelp(GetLanguageIndex()); }
+void KeyEditorWindow::OpenHelp() {
+  const int language = GetLanguageIndex();
+  OpenInBrowser(editor_.get(), HelpPageUrl(language), language);
+}
 
 void KeyEditorWindow::ShowMessage(const char* key, const QString& text) {
   ActivePrompts().Message(editor_.get(), key, text);

@@ -45,7 +45,8 @@ MainWindow::MainWindow(Hooks hooks, QWidget* parent)
       hooks_(std::move(hooks)), shown_(NewDocumentValue()) {
   setWindowFlag(Qt::Window);
   setModal(false);
-  tray_ = std::make_unique<TrayIcon>(SkinFolder(), [this](int command) { Command(command); });
+  tray_ = std::make_unique<TrayIcon>(
+      SkinFolder(), [this](int command) { Command(command); }, [this] { return CurrentChoices(); });
   qApp->installEventFilter(this);
 }
 
@@ -226,7 +227,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
-    OpenHelp(GetLanguageIndex());
+    OpenLink(HelpPageUrl(GetLanguageIndex()));
     return true;
   }
   return false;

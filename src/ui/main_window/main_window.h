@@ -9,6 +9,7 @@
 // for work and shows each result when it comes back, so its own thread never
 // waits for the keyboard; the key faces show the session's view.
 #include <QPointer>
+#include <QUrl>
 #include <QString>
 
 #include <functional>
@@ -23,6 +24,7 @@
 #include "core/document/profile_menu.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/common/sub_dialogs.h"
+#include "ui/main_window/settings_menu.h"
 #include "widgets/base_dialog.h"
 #include "widgets/png_button.h"
 
@@ -96,6 +98,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   const ProfileMenu& CurrentProfileMenu() const { return profileMenu_; }
   KeyCapButton* KeyButtonOf(int controlId) const;
   QString WebLink(int n) const { return links_[n]; }
+  // What the menus show as chosen: the keyboard's profile, autostart, the language.
+  MenuChoices CurrentChoices() const;
 
   // CoreEvents, on the user-interface thread.
   void DeviceGone() override;
@@ -149,6 +153,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ImportFile();
   void ExportFile();
   void ReloadFromKeyboard();
+  // main_window_settings.cpp: the choices of the tray and window menus.
+  void ToggleAutostart();
+  void ChooseLanguage(int languageIndex);
+  void OpenLink(const QUrl& url);
   // main_window_session.cpp: requests, the busy state and the results.
   void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {});
   void SetBusy(SessionRequestId id);

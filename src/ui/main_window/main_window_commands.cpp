@@ -51,6 +51,10 @@ void MainWindow::Command(int id) {
     SetReportRate(r);
     return;
   }
+  if (id >= kCmdLanguageFirst && id < kCmdLanguageFirst + kMenuLanguageCount) {
+    ChooseLanguage(id - kCmdLanguageFirst);
+    return;
+  }
   switch (id) {
     case kIdApply: ApplyChanges(); return;
     case kIdOk:
@@ -72,16 +76,16 @@ void MainWindow::Command(int id) {
       return;
     // The Macro button, not G9, stays lit while its window edits the macros.
     case kIdMacro: OpenKeyEditor(kMacroKeySlot, kIdMacro, true); return;
-    case kIdHelp: OpenHelp(language); return;
+    case kIdHelp: OpenLink(HelpPageUrl(language)); return;
     case kIdMinimize: showMinimized(); return;
     case kIdClose:
     case kCmdExit:
     case kCmdExit2: ExitSequence(CloseMode::kAsk); return;
     case kIdMenu: PopUpFileMenu(); return;
     case kIdWebLink:
-    case kIdNetwork: OpenWebLink(links_[0], language); return;
-    case kIdFacebookLink: OpenWebLink(links_[1], language); return;
-    case kIdTwitterLink: OpenWebLink(links_[2], language); return;
+    case kIdNetwork: OpenLink(WebLinkTarget(links_[0], language)); return;
+    case kIdFacebookLink: OpenLink(WebLinkTarget(links_[1], language)); return;
+    case kIdTwitterLink: OpenLink(WebLinkTarget(links_[2], language)); return;
     case kIdFlip1:
     case kIdFlip2: ToggleFlip(); return;
     case kCmdShow: ShowMain(); return;
@@ -93,6 +97,7 @@ void MainWindow::Command(int id) {
       if (updateDialog_) updateDialog_->Open();
       return;
     case kCmdReload: ReloadFromKeyboard(); return;
+    case kCmdAutostart: ToggleAutostart(); return;
     default: KeyClicked(id); return;
   }
 }
@@ -193,9 +198,19 @@ void MainWindow::PopUpFileMenu() {
   const struct {
     int command;
     const char* textKey;
-  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdReload, "MENU_6"}, {kCmdUpdate, "MENU_5"}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
+  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdReload, "MENU_6"}, {kCmdUpdate, "MENU_5"},
+               {0, nullptr}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
   for (const auto& item : items) {
-    menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); });
+    if (!item.textKey) {
+      // The program's own settings, between the keyboard's commands and the program's.
+      menu.addSeparator();
+      SettingsEntries settings(menu, [this](int c) { Command(c); });
+      settings.Refresh(CurrentChoices(), language);
+      menu.addSeparator();
+      continue;
+    }
+    menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); })
+        ->setData(item.command);
   }
   menu.exec(QCursor::pos());
 }

@@ -10,6 +10,7 @@
 #include "core/lang/language.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/help.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/main_window/key_cap_button.h"
 #include "ui/lighting/lighting_panel.h"
@@ -102,6 +103,10 @@ void MainWindow::LoadTexts(int languageIndex) {
     if (control.textKey) buttons_[control.id]->SetCaption(LangText(control.textKey, languageIndex));
   }
   buttons_[kIdHelp]->SetTooltipText(LangText("MAIN_HELP_PROMPT", languageIndex), true);
+  // The globe is the homepage link; the address it opens stands under its purpose.
+  buttons_[kIdWebLink]->SetTooltipText(LangText("MAIN_HOMEPAGE_PROMPT", languageIndex) + QStringLiteral("\n") +
+                                           WebLinkTarget(links_[0], languageIndex).toDisplayString(),
+                                       true);
   buttons_[kIdMinimize]->SetTooltipText(LangText("MAIN_MINIMIZE_PROMPT", languageIndex), true);
   buttons_[kIdClose]->SetTooltipText(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
   buttons_[kIdMenu]->SetTooltipText(LangText("MAIN_MENU_PROMPT", languageIndex), true);

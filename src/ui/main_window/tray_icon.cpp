@@ -5,21 +5,15 @@
 
 #include "core/device/connection.h"
 #include "core/lang/language.h"
+#include "ui/common/control_ids.h"
 #include "ui/common/texts.h"
 
 namespace tarvolin::ui {
 
 namespace {
 
-struct TrayItem {
-  int command;
-  const char* textKey;
-};
-constexpr TrayItem kTrayMenu[] = {
-    {kTrayCommandOpen, "MENU_11"},
-    {kTrayCommandAbout, "MENU_22"},
-    {kTrayCommandExit, "MENU_33"},
-};
+constexpr const char* kProfileTexts[] = {"PROFILE_1", "PROFILE_2", "PROFILE_3"};
+constexpr int kProfileCommands[] = {kIdProfile1, kIdProfile2, kIdProfile3};
 
 }  // namespace
 
@@ -30,18 +24,31 @@ QString TrayTooltip(const QString& text) {
   return text.left(cut);
 }
 
-TrayIcon::TrayIcon(QString skinFolder, CommandHandler onCommand, QObject* parent)
-    : QObject(parent), skinFolder_(std::move(skinFolder)), onCommand_(std::move(onCommand)) {
-  for (const auto& item : kTrayMenu) {
-    QAction* action = menu_.addAction(QString());
-    action->setData(item.command);
-    connect(action, &QAction::triggered, this, [this, c = item.command] { onCommand_(c); });
-  }
-  QFont bold = menu_.actions().first()->font();
+TrayIcon::TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery choices, QObject* parent)
+    : QObject(parent), skinFolder_(std::move(skinFolder)), onCommand_(std::move(onCommand)),
+      choices_(std::move(choices)) {
+  const auto add = [this](int command) {
+    QAction* action = menu_.addAction(QString(), this, [this, command] { onCommand_(command); });
+    action->setData(command);
+    return action;
+  };
+  open_ = add(kTrayCommandOpen);
+  QFont bold = open_->font();
   bold.setBold(true);
-  menu_.actions().first()->setFont(bold);
-  menu_.setDefaultAction(menu_.actions().first());
-  connect(&menu_, &QMenu::aboutToShow, this, &TrayIcon::FillMenuTexts);
+  open_->setFont(bold);
+  menu_.setDefaultAction(open_);
+  menu_.addSeparator();
+  for (std::size_t p = 0; p < profiles_.size(); ++p) {
+    profiles_[p] = add(kProfileCommands[p]);
+    profiles_[p]->setCheckable(true);
+  }
+  menu_.addSeparator();
+  settings_ = std::make_unique<SettingsEntries>(menu_, onCommand_);
+  menu_.addSeparator();
+  about_ = add(kTrayCommandAbout);
+  exit_ = add(kTrayCommandExit);
+  FillMenu();
+  connect(&menu_, &QMenu::aboutToShow, this, &TrayIcon::FillMenu);
 }
 
 TrayIcon::~TrayIcon() { Remove(); }
@@ -50,18 +57,24 @@ bool TrayIcon::Available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
 
 QIcon TrayIcon::IconFor(int id) const { return QIcon(skinFolder_ + QStringLiteral("icon%1.png").arg(id)); }
 
-void TrayIcon::FillMenuTexts() {
+void TrayIcon::FillMenu() {
   const int language = GetLanguageIndex();
-  const auto actions = menu_.actions();
-  for (std::size_t i = 0; i < std::size(kTrayMenu); ++i) {
-    actions[static_cast<qsizetype>(i)]->setText(LangText(kTrayMenu[i].textKey, language));
+  const MenuChoices now = choices_();
+  open_->setText(LangText("MENU_11", language));
+  for (std::size_t p = 0; p < profiles_.size(); ++p) {
+    profiles_[p]->setText(LangText(kProfileTexts[p], language));
+    profiles_[p]->setChecked(now.activeProfile == static_cast<int>(p));
+    profiles_[p]->setEnabled(now.activeProfile >= 0);
   }
+  settings_->Refresh(now, language);
+  about_->setText(LangText("MENU_22", language));
+  exit_->setText(LangText("MENU_33", language));
 }
 
 void TrayIcon::Create(const QString& tooltip) {
   if (icon_) return;
   icon_ = std::make_unique<QSystemTrayIcon>();
-  FillMenuTexts();
+  FillMenu();
   icon_->setContextMenu(&menu_);
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::DoubleClick) onCommand_(kTrayCommandOpen);

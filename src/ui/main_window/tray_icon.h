@@ -1,18 +1,23 @@
 #pragma once
 // The notification-area icon: its picture follows the keyboard (Skins/icon128.png,
 // icon141.png, icon142.png), its tooltip is "KEYBOARD_TRAY_DESC" cut to 127
-// characters, and its menu offers open (bold, also the double-click), about and
-// exit, labelled when the menu opens. Where the desktop has no tray the icon is
-// simply absent; the window then stays reachable through a second start.
+// characters, and its menu offers open (bold, also the double-click), the three
+// hardware profiles (the keyboard's checked; none without a keyboard), start with
+// the desktop and the language (settings_menu.h), about and exit; texts, ticks and
+// what can be chosen are set each time it opens. Where
+// the desktop has no tray the icon is simply absent; the window then stays
+// reachable through a second start.
 #include <QIcon>
 #include <QMenu>
 #include <QObject>
 #include <QString>
 #include <QSystemTrayIcon>
 
+#include <array>
 #include <functional>
 #include <memory>
 
+#include "ui/main_window/settings_menu.h"
 #include "ui/main_window/tray_state.h"
 
 namespace tarvolin::ui {
@@ -27,8 +32,10 @@ QString TrayTooltip(const QString& text);
 class TrayIcon : public QObject {
  public:
   using CommandHandler = std::function<void(int command)>;
+  using ChoicesQuery = std::function<MenuChoices()>;
 
-  TrayIcon(QString skinFolder, CommandHandler onCommand, QObject* parent = nullptr);
+  // A profile entry sends the profile button's control id, as its click would.
+  TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery choices, QObject* parent = nullptr);
   ~TrayIcon() override;
 
   // Shows the icon with its tooltip (the texts are looked up now).
@@ -44,9 +51,10 @@ class TrayIcon : public QObject {
   // kept for tests.
   void ShowNotice(const QString& text);
   QString LastNotice() const { return lastNotice_; }
-  // The menu as it will show: texts looked up, the open item bold.
+  // The menu as it will show: texts looked up, the open item bold. Others may add
+  // entries below its own.
   QMenu* Menu() { return &menu_; }
-  void FillMenuTexts();
+  void FillMenu();
   // Whether the desktop offers a tray at all.
   static bool Available();
 
@@ -55,10 +63,16 @@ class TrayIcon : public QObject {
 
   QString skinFolder_;
   CommandHandler onCommand_;
+  ChoicesQuery choices_;
   TrayState state_;
   QString tooltip_;
   QString lastNotice_;
   QMenu menu_;
+  QAction* open_ = nullptr;
+  std::array<QAction*, 3> profiles_{};
+  std::unique_ptr<SettingsEntries> settings_;
+  QAction* about_ = nullptr;
+  QAction* exit_ = nullptr;
   std::unique_ptr<QSystemTrayIcon> icon_;
 };
 

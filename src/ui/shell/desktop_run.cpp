@@ -20,6 +20,7 @@
 #include "ui/shell/core_events_bridge.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/help.h"
+#include "ui/dialogs/browser_open.h"
 #include "ui/shell/instance_server.h"
 #include "ui/key_editor/key_editor_window.h"
 #include "ui/main_window/main_controls.h"
@@ -74,7 +75,9 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
   ProfileDialog profiles(
-      {link, window, window, paths, files, GetLanguageIndex, OpenHelp, [&window] { return window.PendingChanges(); }},
+      {link, window, window, paths, files, GetLanguageIndex,
+       [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); },
+       [&window] { return window.PendingChanges(); }},
       &window);
   UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
   window.SetProfileManager(&profiles);
