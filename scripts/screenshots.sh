@@ -83,14 +83,15 @@ next_window() {
 }
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY]] [--apps]: the real tarvolin on a virtual keyboard
+#   [--editor KEY [--tab KEY]] [--apps] [--menu]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin; --apps photographs the
-# application profiles, opened from the profile manager, with three rules.
+# application profiles, opened from the profile manager, with three rules;
+# --menu photographs the file menu with its "Print key sheet" entry open.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 menu=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -101,6 +102,7 @@ shoot_app() {
       --editor) editor="$2"; shift 2 ;;
       --tab) tab="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
+      --menu) menu=1; shift ;;
       *) shift ;;
     esac
   done
@@ -166,14 +168,27 @@ shoot_app() {
       sleep 0.3
       skin=AppRules
     fi
-    if [ ${#mouse[@]} -gt 0 ]; then
-      xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
-      sleep 0.6   # past the 300 ms tooltip delay
+    if [ "$menu" = 1 ]; then
+      # The menu opens at the pointer; the fifth entry is "Print key sheet".
+      click_control "$id" Main CONTROL_MENU "$scale"
+      sleep 0.5
+      xdotool key Down Down Down Down Down Right
+      sleep 0.5
+      local w h
+      read -r w h <<<"$(xdotool getwindowgeometry "$id" | awk '/Geometry/{split($2, g, "x"); print g[1], g[2]}')"
+      import -window root -crop "$((w + 700 * scale))x$((h + 100 * scale))+0+0" +repage -strip "$out/$name.png"
+      echo "$out/$name.png"
+      xdotool key Escape Escape
     else
-      xdotool mousemove 1900 1060
+      if [ ${#mouse[@]} -gt 0 ]; then
+        xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
+        sleep 0.6   # past the 300 ms tooltip delay
+      else
+        xdotool mousemove 1900 1060
+      fi
+      sleep 0.4
+      cut "$name" "$shot" "$skin" "$scale"
     fi
-    sleep 0.4
-    cut "$name" "$shot" "$skin" "$scale"
     "$bin/tarvolin" /Kill
     wait "$pid" 2>/dev/null || true
   )
@@ -213,6 +228,11 @@ shoot profile-hover --mouse 60 286 Profile
 shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2
+# The file menu with the key sheet's entries, and a printed page of the sheet.
+shoot_app file-menu --menu
+shoot_app file-menu-zh --lang 1 --menu
+shoot_app file-menu-2x --menu --scale 2
+shoot_app file-menu-zh-2x --lang 1 --menu --scale 2
 shoot update UpdateDlg
 shoot message Message
 shoot message-zh --lang 1 --hover CONTROL_NO Message
