@@ -4,6 +4,7 @@
 // profile, the factory reset behind its question, and the key sheet saved and
 // printed.
 #include <QFile>
+#include <QStandardPaths>
 
 #include <filesystem>
 #include <fstream>
@@ -162,6 +163,25 @@ TEST_F(MainWindowFiles, KeySheetSavedAsPdfOrSvgAndPrintedOnePagePerProfile) {
   Run(kCmdPrintSheet);
   ASSERT_EQ(prompts.messages, std::vector<std::string>{"SHEET_PRINT_DONE"});
   EXPECT_EQ(PdfPages(printed), 3);
+}
+
+TEST_F(MainWindowFiles, FileDialogsOfferBothKindsByNameAndStartWhereTheLastFileWasChosen) {
+  const FileQuestion config = QuestionOf(Prompts::FileKind::kConfiguration);
+  EXPECT_TRUE(config.filter.startsWith(QStringLiteral("Tarvolin profiles (*.tvl);;"))) << config.filter.toStdString();
+  EXPECT_TRUE(config.filter.contains(QStringLiteral("(JSON) (*.json)"))) << config.filter.toStdString();
+  EXPECT_EQ(config.defaultSuffix, QStringLiteral("tvl"));
+  const FileQuestion sheet = QuestionOf(Prompts::FileKind::kKeySheet);
+  EXPECT_TRUE(sheet.filter.contains(QStringLiteral("(*.pdf)")) && sheet.filter.contains(QStringLiteral("(*.svg)")));
+  EXPECT_EQ(sheet.defaultSuffix, QStringLiteral("pdf"));
+
+  // The folder of the last file chosen, while it exists; else the documents folder.
+  const auto folder = dir.path() / "chosen";
+  std::filesystem::create_directories(folder);
+  RememberFileFolder(QString::fromStdString((folder / "keys.json").string()));
+  EXPECT_EQ(QuestionOf(Prompts::FileKind::kKeySheet).startPath, QString::fromStdString(folder.string()));
+  std::filesystem::remove(folder);
+  EXPECT_EQ(QuestionOf(Prompts::FileKind::kConfiguration).startPath,
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 }  // namespace

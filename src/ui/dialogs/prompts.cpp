@@ -30,7 +30,7 @@ QString StartFolder() {
 
 QString Remembered(const std::optional<QString>& chosen) {
   if (!chosen) return {};
-  WriteProfileString(kProfilesSection, kLastFolderEntry, QFileInfo(*chosen).absolutePath().toStdString());
+  RememberFileFolder(*chosen);
   return *chosen;
 }
 
@@ -42,6 +42,12 @@ QString Filter(std::initializer_list<std::pair<const char*, const char*>> kinds,
   return parts.join(QStringLiteral(";;"));
 }
 
+}  // namespace
+
+void RememberFileFolder(const QString& chosen) {
+  WriteProfileString(kProfilesSection, kLastFolderEntry, QFileInfo(chosen).absolutePath().toStdString());
+}
+
 FileQuestion QuestionOf(Prompts::FileKind kind) {
   const int language = GetLanguageIndex();
   if (kind == Prompts::FileKind::kKeySheet) {
@@ -51,6 +57,8 @@ FileQuestion QuestionOf(Prompts::FileKind kind) {
   return {StartFolder(), Filter({{"FILTER_PROFILE_TVL", "tvl"}, {"FILTER_PROFILE_JSON", "json"}}, language),
           QStringLiteral("tvl")};
 }
+
+namespace {
 
 Prompts& RealPrompts() {
   static Prompts prompts;

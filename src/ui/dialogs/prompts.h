@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/skin_message_box.h"
 
 class QPrinter;
@@ -35,6 +36,13 @@ class Prompts {
   // The desktop's print dialog set up `printer`; false when the user cancels.
   virtual bool SetUpPrinter(QWidget* owner, QPrinter& printer);
 };
+
+// The question the file dialogs of `kind` ask: the start folder (the one last
+// remembered, else the user's documents folder), the described filters and the
+// default extension.
+FileQuestion QuestionOf(Prompts::FileKind kind);
+// Remembers the folder of a chosen file for the next dialog.
+void RememberFileFolder(const QString& chosen);
 
 // The boxes every window uses unless a test installed its own.
 Prompts& ActivePrompts();
