@@ -88,10 +88,11 @@ next_window() {
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin; --apps photographs the
 # application profiles, opened from the profile manager, with three rules;
-# --menu photographs the file menu with its "Print key sheet" entry open.
+# --menu photographs the file menu with its "Print key sheet" entry open;
+# --reset answers Yes to the menu's factory reset and photographs what it says.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 menu=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 menu=0 reset=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -103,6 +104,7 @@ shoot_app() {
       --tab) tab="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
       --menu) menu=1; shift ;;
+      --reset) reset=1; shift ;;
       *) shift ;;
     esac
   done
@@ -168,6 +170,21 @@ shoot_app() {
       sleep 0.3
       skin=AppRules
     fi
+    if [ "$reset" = 1 ]; then
+      # "Factory reset..." is the sixth entry; its question, then its answer.
+      click_control "$id" Main CONTROL_MENU "$scale"
+      sleep 0.5
+      xdotool key Down Down Down Down Down Down Return
+      local question
+      question="$(next_window "$pid" "$id")"
+      sleep 0.3
+      click_control "$question" Message CONTROL_YES "$scale"
+      sleep 2
+      shot="$(next_window "$pid" "$id")"
+      xdotool windowmove --sync "$shot" 0 0
+      sleep 0.3
+      skin=Message
+    fi
     if [ "$menu" = 1 ]; then
       # The menu opens at the pointer; the fifth entry is "Print key sheet".
       click_control "$id" Main CONTROL_MENU "$scale"
@@ -228,11 +245,13 @@ shoot profile-hover --mouse 60 286 Profile
 shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2
-# The file menu with the key sheet's entries, and a printed page of the sheet.
+# The file menu with the key sheet's entries, and what a factory reset says.
 shoot_app file-menu --menu
 shoot_app file-menu-zh --lang 1 --menu
 shoot_app file-menu-2x --menu --scale 2
 shoot_app file-menu-zh-2x --lang 1 --menu --scale 2
+shoot_app reset-said --reset
+shoot_app reset-said-zh-2x --lang 1 --reset --scale 2
 shoot update UpdateDlg
 shoot message Message
 shoot message-zh --lang 1 --hover CONTROL_NO Message
