@@ -25,7 +25,7 @@ PACKAGES=(
   # installing: icons rendered from SVG, man pages from --help, desktop and
   # AppStream checks, the .deb (dpkg-shlibdeps)
   librsvg2-bin help2man desktop-file-utils appstream dpkg-dev binutils
-  # tarvolinctl doc sheet OUT.pdf: the sheet's SVG drawn on a cairo PDF surface (pango sets the text)
+  # the key sheet as PDF and printed pages (tarvolinctl doc sheet, the window): its SVG drawn on cairo (pango sets the text)
   librsvg2-dev
   # install test: a clean Debian 12 root made from Debian's packages
   mmdebstrap debian-archive-keyring

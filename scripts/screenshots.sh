@@ -83,18 +83,20 @@ next_window() {
 }
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY]] [--apps] [--about] [--update] [--menu]: the real
-#   tarvolin on a virtual keyboard
+#   [--editor KEY [--tab KEY]] [--apps] [--about] [--update] [--langmenu] [--menu]
+#   [--reset]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin; --apps photographs the
 # application profiles, opened from the profile manager, with three rules;
 # --about the about box (window menu, Alt+Space); --update the firmware update
-# dialog (the menu button's fourth entry); --menu the window with the menu
-# button's menu open on its language submenu.
+# dialog (from the menu button's menu); --langmenu the window with the menu
+# button's menu open on its language submenu; --menu the file menu with its
+# "Print key sheet" entry open; --reset answers Yes to the menu's factory reset
+# and photographs what it says.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 menu=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -107,7 +109,9 @@ shoot_app() {
       --apps) apps=1; shift ;;
       --about) about=1; shift ;;
       --update) update=1; shift ;;
+      --langmenu) langmenu=1; shift ;;
       --menu) menu=1; shift ;;
+      --reset) reset=1; shift ;;
       *) shift ;;
     esac
   done
@@ -182,36 +186,54 @@ shoot_app() {
       xdotool windowmove --sync "$shot" 0 0
       skin=About
     fi
-    if [ "$update" = 1 ] || [ "$menu" = 1 ]; then
+    if [ "$update" = 1 ] || [ "$langmenu" = 1 ] || [ "$menu" = 1 ] || [ "$reset" = 1 ]; then
       click_control "$id" Main CONTROL_MENU "$scale"
-      sleep 0.4
+      sleep 0.5
     fi
+    # The menu's entries: import, import into, export, copy to, print key sheet,
+    # factory reset, start with the desktop, language, reload, update, about, exit.
     if [ "$update" = 1 ]; then
-      xdotool key Down Down Down Down Return
+      xdotool key Down Down Down Down Down Down Down Down Down Down Return
       sleep 0.4
       shot="$(next_window "$pid" "$id")"
       xdotool windowmove --sync "$shot" 0 0
       skin=UpdateDlg
     fi
-    if [ "$menu" = 1 ]; then
-      # Down to the language submenu (after import, export, reload, update and the
-      # autostart entry) and open it.
-      xdotool key Down Down Down Down Down Down Right
+    if [ "$reset" = 1 ]; then
+      xdotool key Down Down Down Down Down Down Return
+      local question
+      question="$(next_window "$pid" "$id")"
+      sleep 0.3
+      click_control "$question" Message CONTROL_YES "$scale"
+      sleep 2
+      shot="$(next_window "$pid" "$id")"
+      xdotool windowmove --sync "$shot" 0 0
+      sleep 0.3
+      skin=Message
+    fi
+    if [ "$langmenu" = 1 ] || [ "$menu" = 1 ]; then
+      if [ "$langmenu" = 1 ]; then
+        xdotool key Down Down Down Down Down Down Down Down Right
+      else
+        xdotool key Down Down Down Down Down Right
+      fi
       sleep 0.6
       # The menus open at the window's right edge and go beyond it.
       local w h
-      read -r w h <<<"$(xdotool getwindowgeometry "$id" | awk '/Geometry/{sub("x", " ", $2); print $2}')"
-      import -window root -crop "$((w + 420 * scale))x${h}+0+0" +repage -strip "$out/$name.png"
+      read -r w h <<<"$(xdotool getwindowgeometry "$id" | awk '/Geometry/{split($2, g, "x"); print g[1], g[2]}')"
+      import -window root -crop "$((w + 700 * scale))x$((h + 100 * scale))+0+0" +repage -strip "$out/$name.png"
       echo "$out/$name.png"
       xdotool key Escape Escape
-    elif [ ${#mouse[@]} -gt 0 ]; then
-      xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
-      sleep 0.6   # past the 300 ms tooltip delay
     else
-      xdotool mousemove 1900 1060
+      if [ ${#mouse[@]} -gt 0 ]; then
+        xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
+        sleep 0.6   # past the 300 ms tooltip delay
+      else
+        xdotool mousemove 1900 1060
+      fi
+      sleep 0.4
+      cut "$name" "$shot" "$skin" "$scale"
     fi
-    sleep 0.4
-    [ "$menu" = 1 ] || cut "$name" "$shot" "$skin" "$scale"
     "$bin/tarvolin" /Kill
     wait "$pid" 2>/dev/null || true
   )
@@ -251,6 +273,13 @@ shoot profile-hover --mouse 60 286 Profile
 shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2
+# The file menu with the key sheet's entries, and what a factory reset says.
+shoot_app file-menu --menu
+shoot_app file-menu-zh --lang 1 --menu
+shoot_app file-menu-2x --menu --scale 2
+shoot_app file-menu-zh-2x --lang 1 --menu --scale 2
+shoot_app reset-said --reset
+shoot_app reset-said-zh-2x --lang 1 --reset --scale 2
 shoot update UpdateDlg
 # The about box, the update dialog with its line of text, and the window's menu
 # with start with the desktop and the language.
@@ -262,9 +291,9 @@ shoot_app update-app --update
 shoot_app update-app-zh --lang 1 --update
 shoot_app update-app-2x --update --scale 2
 shoot_app update-app-zh-2x --lang 1 --update --scale 2
-shoot_app menu --menu
-shoot_app menu-zh --lang 1 --menu
-shoot_app menu-2x --menu --scale 2
-shoot_app menu-zh-2x --lang 1 --menu --scale 2
+shoot_app menu --langmenu
+shoot_app menu-zh --lang 1 --langmenu
+shoot_app menu-2x --langmenu --scale 2
+shoot_app menu-zh-2x --lang 1 --langmenu --scale 2
 shoot message Message
 shoot message-zh --lang 1 --hover CONTROL_NO Message

@@ -10,7 +10,7 @@
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
 #include "cli/file_args.h"
-#include "cli/keyboard_backup.h"
+#include "core/exchange/keyboard_backup.h"
 #include "core/device/dev_result.h"
 #include "core/device/protocol.h"
 #include "core/exchange/backup_json.h"

@@ -10,7 +10,7 @@
 #include "cli/config_files.h"
 #include "cli/config_session.h"
 #include "cli/file_args.h"
-#include "cli/keyboard_backup.h"
+#include "core/exchange/keyboard_backup.h"
 #include "core/document/document_file.h"
 #include "core/document/document_state.h"
 #include "core/document/import_export.h"

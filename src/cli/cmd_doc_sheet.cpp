@@ -8,7 +8,7 @@
 #include "cli/cli_context.h"
 #include "cli/config_files.h"
 #include "cli/file_args.h"
-#include "cli/sheet_pdf.h"
+#include "core/exchange/sheet_render.h"
 #include "core/document/document_file.h"
 #include "core/exchange/key_sheet.h"
 #include "core/lang/language.h"

@@ -10,7 +10,7 @@
 
 #include "cli/cli_context.h"
 #include "cli/config_session.h"
-#include "cli/keyboard_backup.h"
+#include "core/exchange/keyboard_backup.h"
 #include "core/device/dev_result.h"
 #include "core/device/protocol.h"
 #include "core/document/document_file.h"
@@ -44,19 +44,6 @@ void RunCopy(const CopyOptions& opt, CliContext& ctx) {
   std::cout << fmt::format("copied the keys of profile {} onto profile {}\n", opt.from, opt.to);
 }
 
-// Factory state: no assignments, no macros, the default lighting record and
-// per-key maps in every profile; the active profile stays.
-WholeKeyboard FactoryImage(const WholeKeyboard& present) {
-  WholeKeyboard image = present;
-  EncodeDocument(NewDocumentValue(), image.document);
-  for (int p = 0; p < kHardwareProfiles; ++p) {
-    const auto& record = DefaultLightRecord();
-    std::copy(record.begin(), record.end(), image.records[static_cast<std::size_t>(p)].begin());
-    image.paintMaps[static_cast<std::size_t>(p)] = DefaultUserKeyMap();
-  }
-  return image;
-}
-
 void RunReset(bool all, bool yes, CliContext& ctx) {
   if (!all) return Fail(ctx, "reset needs --all (everything: keys, macros and lighting of every profile)", kExitUsage);
   if (!yes) return Fail(ctx, "reset --all replaces everything the keyboard holds; confirm with --yes", kExitUsage);
@@ -70,7 +57,7 @@ void RunReset(bool all, bool yes, CliContext& ctx) {
   const auto backup = WriteBackup(present);
   if (!backup) return Fail(ctx, "could not write a backup of the keyboard in the profile folder; nothing was changed");
   std::cout << "kept the keyboard's previous configuration in " << *backup << '\n';
-  const WholeKeyboard factory = FactoryImage(present);
+  const WholeKeyboard factory = FactoryKeyboard(present);
   if (const int rc = WriteWholeKeyboard(*session.link, session.events, factory, RestoreParts::kAll); rc != DEV_OK) {
     return Fail(ctx, fmt::format("the keyboard did not take the whole reset: {} [{}]; 'tarvolinctl restore {}' undoes "
                                  "what it took", DevResultText(rc), DevResultName(rc), *backup));

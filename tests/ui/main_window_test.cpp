@@ -463,8 +463,12 @@ TEST_F(MainWindowTest, ExportAndImportThroughTheFileMenuCommands) {
   prompts.file = QString::fromStdString(file.string());
   window->Command(kCmdExport);
   Settle();
-  EXPECT_TRUE(prompts.messages.empty());
+  // Export says where it wrote.
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_EXPORT_DONE"});
+  EXPECT_TRUE(prompts.texts[0].contains(prompts.file));
   ASSERT_TRUE(std::filesystem::exists(file));
+  prompts.messages.clear();
+  prompts.texts.clear();
 
   // A failed export says so, naming the file.
   const std::string missing = (dir.path() / "missing" / "x.tvl").string();
@@ -487,7 +491,7 @@ TEST_F(MainWindowTest, ExportAndImportThroughTheFileMenuCommands) {
   window->Command(kCmdImport);
   Settle();
   EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
-  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages, std::vector<std::string>{"SESSION_IMPORT_DONE"});
   EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
   EXPECT_FALSE(window->PendingChanges());
 
@@ -514,7 +518,7 @@ TEST_F(MainWindowTest, ImportAfterApplyingThePendingEditsWhenAnsweredYes) {
   Settle();
   ASSERT_EVENTUALLY(!window->Busy() && !window->PendingChanges(), kWaitMs);
   EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_IMPORT_PENDING"});
-  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(prompts.messages, (std::vector<std::string>{"SESSION_EXPORT_DONE", "SESSION_IMPORT_DONE"}));
   // Applied, then replaced by the file.
   EXPECT_FALSE(window->KeyButtonOf(CapsButton())->IsSelected());
 }

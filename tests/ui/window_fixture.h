@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <QTest>
 
 #include <deque>
@@ -58,13 +59,25 @@ class ScriptedPrompts : public Prompts {
     return choice;
   }
   QString ChooseOpenFile(QWidget*) override { return file; }
-  QString ChooseSaveFile(QWidget*) override { return file; }
+  QString ChooseSaveFile(QWidget*, FileKind kind) override {
+    savedKinds.push_back(kind);
+    return file;
+  }
+  // The print dialog answered with a PDF printer writing `printFile` (none: cancelled).
+  bool SetUpPrinter(QWidget*, QPrinter& printer) override {
+    if (printFile.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printFile);
+    return true;
+  }
   std::vector<std::string> messages;
   std::vector<QString> texts;
   std::vector<std::string> questions;
   bool answer = false;
   Choice choice = Choice::kCancel;
   QString file;
+  std::vector<FileKind> savedKinds;
+  QString printFile;
 };
 
 class FakeKeyEditor : public KeyEditorLauncher {

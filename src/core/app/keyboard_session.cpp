@@ -173,6 +173,18 @@ SessionRequestId KeyboardSession::Reload() {
 SessionRequestId KeyboardSession::Import(const std::string& path) {
   return Enqueue(SessionJob::kImport, [this, path](SessionResult& r) { DoImport(r, path); });
 }
+SessionRequestId KeyboardSession::ImportProfile(const std::string& path, int from, int to) {
+  return Enqueue(SessionJob::kImportProfile, [this, path, from, to](SessionResult& r) { DoImportProfile(r, path, from, to); });
+}
+SessionRequestId KeyboardSession::CopyProfile(int from, int to) {
+  return Enqueue(SessionJob::kCopyProfile, [this, from, to](SessionResult& r) { DoCopyProfile(r, from, to); });
+}
+SessionRequestId KeyboardSession::FactoryReset() {
+  return Enqueue(SessionJob::kFactoryReset, [this](SessionResult& r) { DoFactoryReset(r); });
+}
+SessionRequestId KeyboardSession::WriteKeySheet(const std::string& path, int languageIndex) {
+  return Enqueue(SessionJob::kKeySheet, [this, path, languageIndex](SessionResult& r) { DoWriteKeySheet(r, path, languageIndex); });
+}
 SessionRequestId KeyboardSession::Export(const std::string& path) {
   return Enqueue(SessionJob::kExport, [this, path](SessionResult& r) { DoExport(r, path); });
 }

@@ -38,6 +38,7 @@
 #include "core/common/core_events.h"
 #include "core/device/hid/transport.h"
 #include "core/document/document_keys.h"
+#include "core/exchange/sheet_render.h"
 #include "core/lighting/light_state.h"
 
 namespace tarvolin {
@@ -70,8 +71,18 @@ class KeyboardSession {
   SessionRequestId Connect();  // one connection pass, for tools and tests
   SessionRequestId Apply();    // the pending edits into the keyboard (active profile) and the profile file
   SessionRequestId Reload();   // the keyboard's contents; pending edits discarded
+  // Configuration files of either kind, by the name's extension (".json" the
+  // JSON form, else the binary file). Every request that replaces what the
+  // keyboard holds first keeps a whole-keyboard backup and names it in its words.
   SessionRequestId Import(const std::string& path);  // all three profiles; replaces everything
+  // Profile `from` of the file into hardware profile `to`; the other two stay.
+  SessionRequestId ImportProfile(const std::string& path, int from, int to);
+  SessionRequestId CopyProfile(int from, int to);  // keys of one hardware profile onto another
+  // Keys, macros and lighting of every profile to the factory state.
+  SessionRequestId FactoryReset();
   SessionRequestId Export(const std::string& path);  // the view, as a configuration file
+  // The view's key sheet: "*.pdf" as PDF, else SVG; in the language of `languageIndex`.
+  SessionRequestId WriteKeySheet(const std::string& path, int languageIndex);
   SessionRequestId Backup(const std::string& path);  // what the keyboard holds, as a configuration file
   SessionRequestId SelectProfile(int profile);
   SessionRequestId ReadLighting();
@@ -113,6 +124,9 @@ class KeyboardSession {
   // for the consumer listener; nothing else may use it while a job runs.
   DeviceLink& Link() { return *link_; }
   int ActiveProfile() const;  // -1 while unknown
+  // The view's key sheet as pictures for a printer, one per hardware profile, at
+  // `scale` pixels per sheet unit; empty when it cannot be drawn. No keyboard needed.
+  std::vector<SheetPicture> KeySheetPictures(int languageIndex, double scale) const;
   // A draft from an earlier run beside the profile file.
   DraftState FindDraft(DraftSummary* summary = nullptr) const;
 
@@ -135,6 +149,24 @@ class KeyboardSession {
   void DoApply(SessionResult& r);
   void DoImport(SessionResult& r, const std::string& path);
   void DoExport(SessionResult& r, const std::string& path);
+  // session_profile_jobs.cpp
+  void DoImportProfile(SessionResult& r, const std::string& path, int from, int to);
+  void DoCopyProfile(SessionResult& r, int from, int to);
+  void DoFactoryReset(SessionResult& r);
+  void DoWriteKeySheet(SessionResult& r, const std::string& path, int languageIndex);
+  // The configuration file at `path` read for an import; false with the words
+  // of the refusal (the reason 'doc check' gives) in `r`.
+  bool ReadImportFile(SessionResult& r, const std::string& path, Document& doc);
+  // Keeps the keyboard's contents as a whole-keyboard backup, in a transaction
+  // already claimed: the words that name it, or that say none could be kept.
+  SessionWords KeepBackup();
+  // Reads the keyboard (after a backup) and uploads what `change` makes of it to
+  // all three profiles; a `change` that returns false (too many macros) writes nothing.
+  bool ChangeKeyboardDocument(SessionResult& r, const std::function<bool(Document&)>& change);
+  // Uploads `doc` to all three profiles and the profile file and makes it the
+  // base and the view, pending edits dropped. False when the keyboard or the
+  // profile file did not take it, `r` saying so.
+  bool UploadWhole(SessionResult& r, Document doc);
   void DoBackup(SessionResult& r, const std::string& path);
   void DoSelectProfile(SessionResult& r, int profile);
   void DoReadLighting(SessionResult& r);

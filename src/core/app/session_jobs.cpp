@@ -3,7 +3,6 @@
 // first, so a cancel or another program's hold leaves everything as it was.
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 
 #include "core/app/keyboard_session.h"
@@ -14,20 +13,14 @@
 #include "core/document/document_state.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
+#include "core/exchange/json_form.h"
+#include "core/exchange/profile_file.h"
 #include "core/lighting/light_ops.h"
 
 namespace tarvolin {
 
 namespace {
 
-// Collects what the import check tells, so its words go into the result.
-class CheckEvents : public CoreEvents {
- public:
-  void MessageBox(std::string_view key, const std::string&) override { keys.emplace_back(key); }
-  std::vector<std::string> keys;
-};
-
-constexpr const char* kFormatErrorKey = "PROFILE_FORMAT_ERROR";
 constexpr const char* kApplyNotKeptKey = "SESSION_APPLY_NOT_KEPT";
 
 bool FolderWritable(const std::string& file) {
@@ -130,46 +123,27 @@ void KeyboardSession::DoApply(SessionResult& r) {
 }
 
 void KeyboardSession::DoImport(SessionResult& r, const std::string& path) {
-  CheckEvents check;
+  // The file is taken whole before the backup: keeping one may push the oldest
+  // out, and the file imported may be that one.
   Document doc;
-  if (CheckDocumentFile(path, check) != 1 || ReadDocumentFile(path, doc) != 1) {
-    r.code = SessionCode::kBadFile;
-    r.words.push_back({WordsOfJob(r.job).failed, ""});
-    const bool told = std::find(check.keys.begin(), check.keys.end(), kFormatErrorKey) != check.keys.end();
-    r.words.push_back(told ? SessionWords{kFormatErrorKey, path} : WhyWords(SessionCode::kBadFile, "", path));
-    return;
-  }
+  if (!ReadImportFile(r, path, doc)) return;
   DeviceTransaction transaction(*link_);
   if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
-  ApplyOutcome outcome;
-  {
-    std::scoped_lock lock(DocumentLock());
-    WorkingDocument() = CloneDocument(doc);
-    outcome = SaveAndUpload(*link_, CoreSide(), UploadScope::kAllProfiles);
-  }
-  {
-    std::lock_guard lock(stateMutex_);
-    view_ = CloneDocument(doc);
-    pending_ = {};
-    if (outcome.uploaded == DEV_OK) {
-      base_ = std::move(doc);
-    } else {
-      // What did not reach the keyboard stays pending, for Apply to send.
-      RecordEdits(base_, view_, pending_);
-    }
-  }
-  if (outcome.uploaded != DEV_OK) return FailDevice(r, outcome.uploaded);
-  if (outcome.saved != 1) return Fail(r, SessionCode::kSaveFailed, ProfilePath());
-  Done(r);
+  // The file replaces everything, so a keyboard whose contents do not decode is
+  // imported all the same (that is how it is repaired), without a backup.
+  const SessionWords kept = KeepBackup();
+  if (UploadWhole(r, std::move(doc))) Done(r, path);
+  r.words.push_back(kept);
 }
 
 void KeyboardSession::DoExport(SessionResult& r, const std::string& path) {
-  Document doc;
+  std::vector<std::uint8_t> bytes;
   {
     std::lock_guard lock(stateMutex_);
-    doc = CloneDocument(view_);
+    if (EncodeDocument(view_, bytes) != 1) return Fail(r, SessionCode::kSaveFailed, path);
   }
-  if (WriteDocumentFile(doc, path) != 1) return Fail(r, SessionCode::kSaveFailed, path);
+  std::string error;
+  if (WriteConfigFileBytes(path, bytes, error) != kJsonOk) return Fail(r, SessionCode::kSaveFailed, path);
   Done(r, path);
 }
 

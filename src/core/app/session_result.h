@@ -17,7 +17,11 @@ enum class SessionJob {
   kReload,        // read from the keyboard, pending edits discarded
   kApply,
   kImport,
+  kImportProfile,  // one hardware profile from a file
+  kCopyProfile,
+  kFactoryReset,
   kExport,
+  kKeySheet,
   kBackup,
   kSelectProfile,
   kReadLighting,
@@ -79,6 +83,13 @@ inline constexpr const char* kWhyRefused = "SESSION_WHY_REFUSED";
 inline constexpr const char* kWhyWriteFailed = "SESSION_WHY_WRITE_FAILED";
 inline constexpr const char* kWhySaveFailed = "SESSION_WHY_SAVE_FAILED";
 inline constexpr const char* kWhyBadFile = "SESSION_WHY_BAD_FILE";
+// Why a configuration file was refused, as 'tarvolinctl doc check' says it.
+inline constexpr const char* kWhyCannotOpen = "SESSION_WHY_CANNOT_OPEN";
+inline constexpr const char* kWhyNotConfig = "SESSION_WHY_NOT_CONFIG";
+inline constexpr const char* kWhyFileFault = "SESSION_WHY_FILE_FAULT";  // "%s" is "file: fault"
+// The whole-keyboard backup kept before a change, or that none could be.
+inline constexpr const char* kBackupKept = "SESSION_BACKUP_KEPT";
+inline constexpr const char* kBackupNotKept = "SESSION_BACKUP_NOT_KEPT";
 }  // namespace session_text
 
 // The sentences of each job: what was done, and what did not happen.

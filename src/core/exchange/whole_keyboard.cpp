@@ -112,6 +112,17 @@ int WriteWholeKeyboard(DeviceLink& link, CoreEvents& events, const WholeKeyboard
   return rc;
 }
 
+WholeKeyboard FactoryKeyboard(const WholeKeyboard& present) {
+  WholeKeyboard image = present;
+  EncodeDocument(NewDocumentValue(), image.document);
+  for (int p = 0; p < kHardwareProfiles; ++p) {
+    const auto& record = DefaultLightRecord();
+    std::copy(record.begin(), record.end(), image.records[static_cast<std::size_t>(p)].begin());
+    image.paintMaps[static_cast<std::size_t>(p)] = DefaultUserKeyMap();
+  }
+  return image;
+}
+
 bool RestoredAsWritten(const WholeKeyboard& image, const WholeKeyboard& readBack, RestoreParts parts) {
   Document a;
   Document b;

@@ -38,6 +38,10 @@ int ReadWholeKeyboard(DeviceLink& link, WholeKeyboard& out);
 // answered, else the first failing result.
 int WriteWholeKeyboard(DeviceLink& link, CoreEvents& events, const WholeKeyboard& image, RestoreParts parts);
 
+// The factory state of `present`: no assignments, no macros, the default
+// lighting record and per-key maps in every profile; the active profile stays.
+WholeKeyboard FactoryKeyboard(const WholeKeyboard& present);
+
 // The part of a read-back that a restore of `parts` should have made equal to
 // `image`; true when it did.
 bool RestoredAsWritten(const WholeKeyboard& image, const WholeKeyboard& readBack, RestoreParts parts);

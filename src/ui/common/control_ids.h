@@ -58,8 +58,15 @@ inline constexpr int kCmdExport = 32777;
 inline constexpr int kCmdExit2 = 32779;
 inline constexpr int kCmdUpdate = 32780;
 inline constexpr int kCmdReload = 32781;  // read the keyboard again, discarding edits not applied
-inline constexpr int kCmdAutostart = 32782;  // start with the desktop: on or off
-inline constexpr int kCmdLanguageFirst = 32790;  // + language index: the language chosen
+// The file menu's whole-profile commands: the file's profile 0..2 imported into
+// the selected one; the selected profile copied onto profile 0..2.
+inline constexpr int kCmdImportProfile = 32782;  // .. 32784
+inline constexpr int kCmdCopyProfile = 32785;    // .. 32787
+inline constexpr int kCmdFactoryReset = 32788;
+inline constexpr int kCmdSaveSheet = 32789;   // the key sheet as PDF or SVG
+inline constexpr int kCmdPrintSheet = 32790;  // the key sheet through the print dialog
+inline constexpr int kCmdAutostart = 32791;  // start with the desktop: on or off
+inline constexpr int kCmdLanguageFirst = 32792;  // + language index: the language chosen
 inline constexpr int kSysCmdAbout = 16;
 
 inline void SetControlId(QWidget* widget, int id) {

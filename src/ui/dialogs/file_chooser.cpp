@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 
 #include "ui/common/texts.h"
@@ -29,7 +30,14 @@ std::optional<QString> Ask(QWidget* owner, const FileQuestion& question, QFileDi
   QFileDialog dialog(owner, QString(), question.startPath, question.filter);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!question.defaultSuffix.isEmpty()) dialog.setDefaultSuffix(question.defaultSuffix);
+  if (!question.defaultSuffix.isEmpty()) {
+    dialog.setDefaultSuffix(question.defaultSuffix);
+    // A name typed without an extension takes the one of the filter chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &question](const QString& filter) {
+      const auto match = QRegularExpression(QStringLiteral("\\(\\*\\.(\\w+)\\)")).match(filter);
+      dialog.setDefaultSuffix(match.hasMatch() ? match.captured(1) : question.defaultSuffix);
+    });
+  }
   if (question.executablesOnly) {
     // Qt's own dialog: a platform dialog would ignore the filter.
     dialog.setOption(QFileDialog::DontUseNativeDialog);

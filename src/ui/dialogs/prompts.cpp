@@ -1,6 +1,17 @@
 #include "ui/dialogs/prompts.h"
 
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+#include "core/app/app_settings.h"
 #include "core/lang/language.h"
+#include "ui/common/texts.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/skin_message_box.h"
 
@@ -8,11 +19,46 @@ namespace tarvolin::ui {
 
 namespace {
 
-// The main window's import and export: configuration files, from the dialog's own
-// starting folder.
-FileQuestion ConfigFileQuestion() {
-  return FileQuestion{QString(), ConfigFileFilter(GetLanguageIndex()), QStringLiteral("tvl")};
+constexpr const char* kLastFolderEntry = "LastFileFolder";
+
+// The folder the last file was chosen in, or the user's documents folder.
+QString StartFolder() {
+  const QString last = Q(GetProfileString(kProfilesSection, kLastFolderEntry));
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
+
+QString Remembered(const std::optional<QString>& chosen) {
+  if (!chosen) return {};
+  RememberFileFolder(*chosen);
+  return *chosen;
+}
+
+// "Words (*.ext)" for each (words key, extension) pair, then all files.
+QString Filter(std::initializer_list<std::pair<const char*, const char*>> kinds, int language) {
+  QStringList parts;
+  for (const auto& [key, extension] : kinds) parts << QStringLiteral("%1 (*.%2)").arg(LangText(key, language), Q(extension));
+  parts << QStringLiteral("%1 (*)").arg(LangText("FILTER_ALL_FILES", language));
+  return parts.join(QStringLiteral(";;"));
+}
+
+}  // namespace
+
+void RememberFileFolder(const QString& chosen) {
+  WriteProfileString(kProfilesSection, kLastFolderEntry, QFileInfo(chosen).absolutePath().toStdString());
+}
+
+FileQuestion QuestionOf(Prompts::FileKind kind) {
+  const int language = GetLanguageIndex();
+  if (kind == Prompts::FileKind::kKeySheet) {
+    return {StartFolder(), Filter({{"FILTER_SHEET_PDF", "pdf"}, {"FILTER_SHEET_SVG", "svg"}}, language),
+            QStringLiteral("pdf")};
+  }
+  return {StartFolder(), Filter({{"FILTER_PROFILE_TVL", "tvl"}, {"FILTER_PROFILE_JSON", "json"}}, language),
+          QStringLiteral("tvl")};
+}
+
+namespace {
 
 Prompts& RealPrompts() {
   static Prompts prompts;
@@ -41,11 +87,16 @@ Prompts::Choice Prompts::AskApplyDiscard(QWidget* owner, std::string_view /*key*
 }
 
 QString Prompts::ChooseOpenFile(QWidget* owner) {
-  return FileChooser().OpenFile(owner, ConfigFileQuestion()).value_or(QString());
+  return Remembered(FileChooser().OpenFile(owner, QuestionOf(FileKind::kConfiguration)));
 }
 
-QString Prompts::ChooseSaveFile(QWidget* owner) {
-  return FileChooser().SaveFile(owner, ConfigFileQuestion()).value_or(QString());
+QString Prompts::ChooseSaveFile(QWidget* owner, FileKind kind) {
+  return Remembered(FileChooser().SaveFile(owner, QuestionOf(kind)));
+}
+
+bool Prompts::SetUpPrinter(QWidget* owner, QPrinter& printer) {
+  QPrintDialog dialog(&printer, owner);
+  return dialog.exec() == QDialog::Accepted;
 }
 
 Prompts& ActivePrompts() { return installed ? *installed : RealPrompts(); }

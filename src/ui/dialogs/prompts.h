@@ -8,8 +8,10 @@
 
 #include <string_view>
 
+#include "ui/dialogs/file_chooser.h"
 #include "ui/dialogs/skin_message_box.h"
 
+class QPrinter;
 class QWidget;
 
 namespace tarvolin::ui {
@@ -22,10 +24,25 @@ class Prompts {
   virtual bool AskYesNo(QWidget* owner, std::string_view key, const QString& text);
   using Choice = SkinMessageBox::Choice;
   virtual Choice AskApplyDiscard(QWidget* owner, std::string_view key, const QString& text);
-  // A "*.tvl" file to read or write; empty when the user cancels.
+  // What a file dialog of the main window offers.
+  enum class FileKind {
+    kConfiguration,  // "*.tvl" or its JSON form "*.json"
+    kKeySheet,       // "*.pdf" or "*.svg"
+  };
+  // A file to read or write; empty when the user cancels. The dialogs start in
+  // the folder last used (or the documents folder), which they remember.
   virtual QString ChooseOpenFile(QWidget* owner);
-  virtual QString ChooseSaveFile(QWidget* owner);
+  virtual QString ChooseSaveFile(QWidget* owner, FileKind kind = FileKind::kConfiguration);
+  // The desktop's print dialog set up `printer`; false when the user cancels.
+  virtual bool SetUpPrinter(QWidget* owner, QPrinter& printer);
 };
+
+// The question the file dialogs of `kind` ask: the start folder (the one last
+// remembered, else the user's documents folder), the described filters and the
+// default extension.
+FileQuestion QuestionOf(Prompts::FileKind kind);
+// Remembers the folder of a chosen file for the next dialog.
+void RememberFileFolder(const QString& chosen);
 
 // The boxes every window uses unless a test installed its own.
 Prompts& ActivePrompts();

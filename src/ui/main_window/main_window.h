@@ -149,9 +149,20 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ToggleFlip();
   void SetReportRate(int rate);
   void KeyClicked(int controlId);
+  // main_window_files.cpp: the file menu.
   void PopUpFileMenu();
   void ImportFile();
   void ExportFile();
+  void ImportProfile(int fileProfile);
+  void CopyProfileTo(int profile);
+  void FactoryReset();
+  void SaveKeySheet();
+  void PrintKeySheet();
+  // Runs `then` once edits not applied yet are settled: asked with `questionKey`,
+  // applied first (Yes) or left to be replaced with the rest (No).
+  void AfterPendingEdits(const char* questionKey, std::function<void()> then);
+  // A request whose result is said whether it succeeded or not.
+  void RequestAndSay(SessionRequestId id);
   void ReloadFromKeyboard();
   // main_window_settings.cpp: the choices of the tray and window menus.
   void ToggleAutostart();

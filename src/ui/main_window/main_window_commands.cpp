@@ -1,7 +1,4 @@
 // What the main window's buttons and menu commands do.
-#include <QCursor>
-#include <QMenu>
-
 #include <algorithm>
 #include <mutex>
 
@@ -45,6 +42,14 @@ void MainWindow::Command(int id) {
   const int language = GetLanguageIndex();
   if (const int p = IndexIn(std::begin(kProfileButtons), std::end(kProfileButtons), id); p >= 0) {
     SelectProfileButton(p);
+    return;
+  }
+  if (id >= kCmdImportProfile && id < kCmdImportProfile + kHardwareProfileCount) {
+    ImportProfile(id - kCmdImportProfile);
+    return;
+  }
+  if (id >= kCmdCopyProfile && id < kCmdCopyProfile + kHardwareProfileCount) {
+    CopyProfileTo(id - kCmdCopyProfile);
     return;
   }
   if (const int r = IndexIn(std::begin(kReportButtons), std::end(kReportButtons), id); r >= 0) {
@@ -93,6 +98,9 @@ void MainWindow::Command(int id) {
     case kSysCmdAbout: OpenAbout(); return;
     case kCmdImport: ImportFile(); return;
     case kCmdExport: ExportFile(); return;
+    case kCmdFactoryReset: FactoryReset(); return;
+    case kCmdSaveSheet: SaveKeySheet(); return;
+    case kCmdPrintSheet: PrintKeySheet(); return;
     case kCmdUpdate:
       if (updateDialog_) updateDialog_->Open();
       return;
@@ -190,50 +198,6 @@ void MainWindow::ToggleFlip() {
 
 void MainWindow::SetReportRate(int rate) {
   lighting_->ReportRateClicked(rate);
-}
-
-void MainWindow::PopUpFileMenu() {
-  const int language = GetLanguageIndex();
-  QMenu menu(this);
-  const struct {
-    int command;
-    const char* textKey;
-  } items[] = {{kCmdImport, "MENU_1"}, {kCmdExport, "MENU_2"}, {kCmdReload, "MENU_6"}, {kCmdUpdate, "MENU_5"},
-               {0, nullptr}, {kCmdAbout, "MENU_3"}, {kCmdExit2, "MENU_4"}};
-  for (const auto& item : items) {
-    if (!item.textKey) {
-      // The program's own settings, between the keyboard's commands and the program's.
-      menu.addSeparator();
-      SettingsEntries settings(menu, [this](int c) { Command(c); });
-      settings.Refresh(CurrentChoices(), language);
-      menu.addSeparator();
-      continue;
-    }
-    menu.addAction(LangText(item.textKey, language), this, [this, c = item.command] { Command(c); })
-        ->setData(item.command);
-  }
-  menu.exec(QCursor::pos());
-}
-
-void MainWindow::ImportFile() {
-  const QString path = ActivePrompts().ChooseOpenFile(this);
-  if (path.isEmpty()) return;
-  // An import replaces all three profiles: edits not applied yet are asked about
-  // as a profile switch asks, applied first or dropped with the rest.
-  const auto import = [this, file = path.toStdString()](const SessionResult&) { Request(session_->Import(file)); };
-  if (session_->HasPendingEdits() &&
-      AskYesNo("MAIN_PROMPT_IMPORT_PENDING", LoadLangText("MAIN_PROMPT_IMPORT_PENDING", GetLanguageIndex()))) {
-    Request(session_->Apply(), import);
-    return;
-  }
-  import({});
-}
-
-void MainWindow::ExportFile() {
-  const QString path = ActivePrompts().ChooseSaveFile(this);
-  if (path.isEmpty()) return;
-  // A backup the user believes written must exist: the result says when it could not be.
-  Request(session_->Export(path.toStdString()));
 }
 
 void MainWindow::ReloadFromKeyboard() {

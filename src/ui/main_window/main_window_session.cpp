@@ -40,6 +40,9 @@ bool ChangesView(SessionJob job) {
     case SessionJob::kReload:
     case SessionJob::kApply:
     case SessionJob::kImport:
+    case SessionJob::kImportProfile:
+    case SessionJob::kCopyProfile:
+    case SessionJob::kFactoryReset:
     case SessionJob::kSelectProfile:
     case SessionJob::kLoadDraft: return true;
     default: return false;

@@ -1,5 +1,5 @@
 #pragma once
-// Backups of what the keyboard holds, taken before a command replaces it (import,
+// Backups of what the keyboard holds, taken before a command or the window replaces it (import,
 // apply, restore, reset): whole-keyboard backups in the profile folder, the newest
 // few kept, each one a file 'tarvolinctl restore' takes back.
 #include <optional>
@@ -8,7 +8,7 @@
 #include "core/device/device_link.h"
 #include "core/exchange/whole_keyboard.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 inline constexpr int kKeptBackups = 5;
 
@@ -19,4 +19,4 @@ std::optional<std::string> BackUpKeyboard(DeviceLink& link);
 // The same for an image already read.
 std::optional<std::string> WriteBackup(const WholeKeyboard& image);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin

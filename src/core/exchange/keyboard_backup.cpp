@@ -1,4 +1,4 @@
-#include "cli/keyboard_backup.h"
+#include "core/exchange/keyboard_backup.h"
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
@@ -12,7 +12,7 @@
 #include "core/exchange/backup_json.h"
 #include "core/platform/atomic_file.h"
 
-namespace tarvolin::cli {
+namespace tarvolin {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::optional<std::string> WriteBackup(const WholeKeyboard& image) {
   return path;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin
