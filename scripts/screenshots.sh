@@ -93,10 +93,11 @@ next_window() {
 # dialog (from the menu button's menu); --langmenu the window with the menu
 # button's menu open on its language submenu; --menu the file menu with its
 # "Print key sheet" entry open; --reset answers Yes to the menu's factory reset
-# and photographs what it says.
+# and photographs what it says; --sheet draws the key sheet of that keyboard
+# (exported, then through tarvolinctl doc sheet) as a PNG instead of a window.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -112,6 +113,7 @@ shoot_app() {
       --langmenu) langmenu=1; shift ;;
       --menu) menu=1; shift ;;
       --reset) reset=1; shift ;;
+      --sheet) sheet=1; shift ;;
       *) shift ;;
     esac
   done
@@ -145,6 +147,13 @@ shoot_app() {
       ctl app-profile add org.gnome.Terminal 0
       ctl app-profile default 0
       ctl app-profile on
+    fi
+    if [ "$sheet" = 1 ]; then
+      ctl export "$run/keys.tvl"
+      ctl doc sheet "$run/keys.tvl" "$run/sheet.svg"
+      rsvg-convert --zoom "$scale" --background-color white -o "$out/$name.png" "$run/sheet.svg"
+      echo "$out/$name.png"
+      exit 0
     fi
     QT_SCALE_FACTOR="$scale" "$bin/tarvolin" &
     local pid=$!
@@ -273,13 +282,16 @@ shoot profile-hover --mouse 60 286 Profile
 shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2
-# The file menu with the key sheet's entries, and what a factory reset says.
+# The file menu with the key sheet's entries, what a factory reset says, and a
+# printed key sheet.
 shoot_app file-menu --menu
 shoot_app file-menu-zh --lang 1 --menu
 shoot_app file-menu-2x --menu --scale 2
 shoot_app file-menu-zh-2x --lang 1 --menu --scale 2
 shoot_app reset-said --reset
 shoot_app reset-said-zh-2x --lang 1 --reset --scale 2
+shoot_app key-sheet --sheet
+shoot_app key-sheet-zh --lang 1 --sheet
 shoot update UpdateDlg
 # The about box, the update dialog with its line of text, and the window's menu
 # with start with the desktop and the language.

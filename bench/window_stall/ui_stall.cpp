@@ -45,7 +45,7 @@ class QuietPrompts : public Prompts {
   }
   bool AskYesNo(QWidget*, std::string_view, const QString&) override { return false; }
   QString ChooseOpenFile(QWidget*) override { return file; }
-  QString ChooseSaveFile(QWidget*) override { return file; }
+  QString ChooseSaveFile(QWidget*, FileKind) override { return file; }
   std::string said;
   QString file;
 };

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "picture_helpers.h"
+#include "support/qt_wait.h"
 #include "widgets/image_sheet.h"
 #include "widgets/png_button.h"
 
@@ -217,11 +218,16 @@ TEST(PngButton, SelectedWithoutDrawingShowsOnlyAtTheNextDrawing) {
   b.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
   b.Redraw();
-  EXPECT_EQ(b.CurrentSheet(), &s.normal);
+  ASSERT_EVENTUALLY(b.CurrentSheet() == &s.normal, 2000);
+  QTest::qWait(100);  // the paints of showing the window are all done
   b.SetSelected(true, false);
+  QTest::qWait(100);  // a paint asked for would have come by now
   EXPECT_EQ(b.CurrentSheet(), &s.normal);
+  // A drawing is asked for, and comes when the event loop does: one paint for
+  // however many buttons changed meanwhile.
   b.Redraw();
-  EXPECT_EQ(b.CurrentSheet(), &s.selected);
+  EXPECT_EQ(b.CurrentSheet(), &s.normal);
+  ASSERT_EVENTUALLY(b.CurrentSheet() == &s.selected, 2000);
 }
 
 TEST(PngButton, DrawCallbackHearsWhetherTheNormalSheetWasUsed) {

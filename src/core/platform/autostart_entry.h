@@ -18,8 +18,8 @@ struct AutostartPlaces {
 };
 
 // The places for `configFolder` (the user's $XDG_CONFIG_HOME, ending with '/') and
-// $XDG_CONFIG_DIRS from the environment (relative entries are ignored, as the
-// specification says).
+// $XDG_CONFIG_DIRS from the environment (relative entries are ignored, as the XDG
+// base directory rules say).
 AutostartPlaces AutostartPlacesFor(const std::string& configFolder);
 
 // Whether the session would start the program: the user's file when there is one,

@@ -4,6 +4,7 @@
 #include <QFileSystemModel>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 
 #include "ui/common/texts.h"
 
@@ -49,9 +50,16 @@ std::optional<QString> Ask(QWidget* owner, const FileQuestion& question, QFileDi
 
 }  // namespace
 
-QString ConfigFileFilter(int languageIndex) {
-  return LangText("FILE_FILTER_CONFIG", languageIndex) + QStringLiteral(";;") + LangText("FILE_FILTER_ALL", languageIndex);
+QString DescribedFilter(std::initializer_list<std::pair<const char*, const char*>> kinds, int languageIndex) {
+  QStringList parts;
+  for (const auto& [key, extension] : kinds) {
+    parts << QStringLiteral("%1 (*.%2)").arg(LangText(key, languageIndex), QString::fromLatin1(extension));
+  }
+  parts << QStringLiteral("%1 (*)").arg(LangText("FILTER_ALL_FILES", languageIndex));
+  return parts.join(QStringLiteral(";;"));
 }
+
+QString ConfigFileFilter(int languageIndex) { return DescribedFilter({{"FILTER_PROFILE_TVL", "tvl"}}, languageIndex); }
 
 std::optional<QString> FileChooser::OpenFile(QWidget* owner, const FileQuestion& question) {
   return Ask(owner, question, QFileDialog::AcceptOpen);

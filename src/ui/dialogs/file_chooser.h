@@ -3,7 +3,9 @@
 // an interface so that tests answer them instead of a user.
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -24,7 +26,10 @@ class FileChooser {
   virtual std::optional<QString> SaveFile(QWidget* owner, const FileQuestion& question);
 };
 
-// The configuration files (*.tvl), then all files, each named in the language.
+// A filter of the kinds given as (language text key, extension) pairs, then all
+// files, each described in the language: "Tarvolin profiles (*.tvl);;All files (*)".
+QString DescribedFilter(std::initializer_list<std::pair<const char*, const char*>> kinds, int languageIndex);
+// The binary configuration files (*.tvl), then all files.
 QString ConfigFileFilter(int languageIndex);
 
 }  // namespace tarvolin::ui

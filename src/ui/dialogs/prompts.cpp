@@ -3,11 +3,8 @@
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QStandardPaths>
-#include <QStringList>
 
-#include <initializer_list>
 #include <optional>
-#include <utility>
 
 #include "core/app/app_settings.h"
 #include "core/lang/language.h"
@@ -34,14 +31,6 @@ QString Remembered(const std::optional<QString>& chosen) {
   return *chosen;
 }
 
-// "Words (*.ext)" for each (words key, extension) pair, then all files.
-QString Filter(std::initializer_list<std::pair<const char*, const char*>> kinds, int language) {
-  QStringList parts;
-  for (const auto& [key, extension] : kinds) parts << QStringLiteral("%1 (*.%2)").arg(LangText(key, language), Q(extension));
-  parts << QStringLiteral("%1 (*)").arg(LangText("FILTER_ALL_FILES", language));
-  return parts.join(QStringLiteral(";;"));
-}
-
 }  // namespace
 
 void RememberFileFolder(const QString& chosen) {
@@ -51,10 +40,10 @@ void RememberFileFolder(const QString& chosen) {
 FileQuestion QuestionOf(Prompts::FileKind kind) {
   const int language = GetLanguageIndex();
   if (kind == Prompts::FileKind::kKeySheet) {
-    return {StartFolder(), Filter({{"FILTER_SHEET_PDF", "pdf"}, {"FILTER_SHEET_SVG", "svg"}}, language),
+    return {StartFolder(), DescribedFilter({{"FILTER_SHEET_PDF", "pdf"}, {"FILTER_SHEET_SVG", "svg"}}, language),
             QStringLiteral("pdf")};
   }
-  return {StartFolder(), Filter({{"FILTER_PROFILE_TVL", "tvl"}, {"FILTER_PROFILE_JSON", "json"}}, language),
+  return {StartFolder(), DescribedFilter({{"FILTER_PROFILE_TVL", "tvl"}, {"FILTER_PROFILE_JSON", "json"}}, language),
           QStringLiteral("tvl")};
 }
 
