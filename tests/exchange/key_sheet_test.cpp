@@ -74,6 +74,8 @@ TEST_F(KeySheetTest, OnePagePerProfileWithEveryKeyGKeyAndMacroStep) {
     EXPECT_NE(page.find(">Profile " + std::to_string(p + 1) + "<"), std::string::npos) << p;
     EXPECT_NE(page.find("&lt;Greet&gt;"), std::string::npos) << p;  // the macros on every page, escaped
     EXPECT_EQ(Count(page, "class=\"step\""), 4u) << p;
+    EXPECT_EQ(Count(page, " Press</text>"), 2u) << p;
+    EXPECT_EQ(Count(page, " Release</text>"), 2u) << p;
   }
   // What the faces say: the key's name, then what it does as the caption has it.
   EXPECT_NE(svg.find(">A</text><text class=\"does\""), std::string::npos);
@@ -90,6 +92,9 @@ TEST_F(KeySheetTest, ChineseWhenTheProgramSpeaksChinese) {
   const std::string svg = KeySheetSvg(doc_, 1);
   EXPECT_NE(svg.find(">配置 1<"), std::string::npos);
   EXPECT_NE(svg.find(">宏<"), std::string::npos);
+  // The macro steps in the key editor's words.
+  EXPECT_NE(svg.find(" 按下</text>"), std::string::npos);
+  EXPECT_NE(svg.find(" 松开</text>"), std::string::npos);
   EXPECT_EQ(svg.find("#Error"), std::string::npos);
 }
 

@@ -84,6 +84,9 @@ std::string Page(const Document& d, int table, int top, int languageIndex) {
   int y = boardTop + kBoardHeight + 24;
   out += fmt::format("    <g class=\"macros\"><text class=\"heading\" x=\"0\" y=\"{}\">{}</text>\n", y,
                      Escaped(LoadLangText("MACRO_SETTING", languageIndex)));
+  // A step in the key editor's words: "+20 ms H Press" / "+20 ms H 按下".
+  const std::string press = Escaped(LoadLangText("MACRO_STATE_PRESS", languageIndex));
+  const std::string release = Escaped(LoadLangText("MACRO_STATE_RELEASE", languageIndex));
   for (const MacroRecord& m : d.macros) {
     y += kMacroLineHeight;
     out += fmt::format("      <text class=\"macro\" x=\"0\" y=\"{}\">{} {} (x{})</text>\n", y, m.id,
@@ -91,7 +94,7 @@ std::string Page(const Document& d, int table, int top, int languageIndex) {
     for (const MacroAction& a : m.actions) {
       y += kMacroLineHeight;
       out += fmt::format("      <text class=\"step\" x=\"20\" y=\"{}\">+{} ms {} {}</text>\n", y, a.delay,
-                         Escaped(KeyName(a.key, languageIndex)), a.state == kMacroRelease ? "up" : "down");
+                         Escaped(KeyName(a.key, languageIndex)), a.state == kMacroRelease ? release : press);
     }
   }
   return out + "    </g>\n  </g>\n";
