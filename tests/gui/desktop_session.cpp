@@ -115,6 +115,15 @@ bool DesktopSession::Click(const std::string& windowId, const Rect& rect) const 
 }
 
 bool DesktopSession::Type(const std::string& windowId, const std::vector<std::string>& keys) const {
+  // A window takes keys once the program has given it the keyboard focus, as a
+  // user waits for a new window to come up before typing into it.
+  const bool focused = WaitFor(
+      [&] {
+        const auto r = RunProgram({Which("xdotool"), "getwindowfocus"}, Environment());
+        return r.exit == 0 && r.out.substr(0, r.out.find('\n')) == windowId;
+      },
+      Patience(20000));
+  if (!focused) return false;
   std::vector<std::string> argv = {Which("xdotool"), "mousemove", "--window", windowId, "20", "20",
                                    "key", "--delay", "60"};
   argv.insert(argv.end(), keys.begin(), keys.end());

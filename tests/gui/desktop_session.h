@@ -40,7 +40,8 @@ class DesktopSession {
   std::vector<std::string> VisibleWindows(int pid) const;
   // Clicks the middle of `rect` (window coordinates) in window `id`.
   bool Click(const std::string& windowId, const Rect& rect) const;
-  // Types keys (xdotool key names) into window `id`, with the pointer over it.
+  // Types keys (xdotool key names) into window `id`, with the pointer over it,
+  // once it has the keyboard focus (false when it never gets it).
   bool Type(const std::string& windowId, const std::vector<std::string>& keys) const;
   // Waits for a condition, checking every 50 ms; false when it does not come true.
   static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
