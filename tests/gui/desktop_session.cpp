@@ -1,8 +1,6 @@
 #include "desktop_session.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <sstream>
 #include <thread>
@@ -15,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kStartMs = DesktopSession::Patience(15000);
+const int kStartMs = Patience(15000);
 
 std::string Which(const std::string& program) {
   for (const char* dir : {"/usr/bin/", "/bin/", "/usr/local/bin/"}) {
@@ -25,12 +23,6 @@ std::string Which(const std::string& program) {
 }
 
 }  // namespace
-
-int DesktopSession::Patience(int ms) {
-  const char* factor = std::getenv("TARVOLIN_TEST_PATIENCE");
-  const int n = factor ? std::atoi(factor) : 1;
-  return ms * std::max(n, 1);
-}
 
 bool DesktopSession::WaitFor(const std::function<bool()>& condition, int timeoutMs) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/patience.h"
 #include "support/temp_dir.h"
 
 namespace tarvolin::test {
@@ -45,11 +46,6 @@ class DesktopSession {
   bool Type(const std::string& windowId, const std::vector<std::string>& keys) const;
   // Waits for a condition, checking every 50 ms; false when it does not come true.
   static bool WaitFor(const std::function<bool()>& condition, int timeoutMs);
-  // A wait's upper bound for this build: `ms` times TARVOLIN_TEST_PATIENCE (a
-  // whole number, 1 when unset). The sanitizer stages set it: there the real
-  // program's skinned windows take many seconds to paint, and every click waits
-  // behind a paint.
-  static int Patience(int ms);
 
  private:
   TempDir dir_;

@@ -18,7 +18,7 @@ namespace tarvolin::test {
 namespace {
 
 namespace fs = std::filesystem;
-const int kWaitMs = DesktopSession::Patience(20000);
+const int kWaitMs = Patience(20000);
 
 class ExitQuestionGui : public ::testing::Test {
  protected:

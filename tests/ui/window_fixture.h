@@ -25,6 +25,7 @@
 #include "core/keys/key_lists.h"
 #include "core/lighting/led_table.h"
 #include "support/child_process.h"
+#include "support/patience.h"
 #include "support/qt_wait.h"
 #include "support/temp_dir.h"
 #include "ui/common/control_ids.h"
@@ -38,7 +39,7 @@
 
 namespace tarvolin::ui::test {
 
-inline constexpr int kWaitMs = 10000;
+inline const int kWaitMs = tarvolin::test::Patience(10000);
 inline constexpr KeyCode kCapsLock = 0x3A;
 inline constexpr KeyCode kLeftCtrl = 0x1D;
 
