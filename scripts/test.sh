@@ -32,8 +32,9 @@ stage "release suite"
 not_sanitized='install|kernel|a11y'
 # The release suite runs the whole fault matrix sample and 200 soak cycles; under
 # the sanitizers (several times slower) a sparser sample and 50 cycles look for
-# memory and thread faults in the same paths. The whole-program window tests wait
-# four times longer for each step there: every click waits behind a paint.
+# memory and thread faults in the same paths. The window tests (in-process and
+# whole-program) wait up to four times longer for each step there: every click
+# waits behind a paint.
 export TARVOLIN_FAULT_STRIDE=8 TARVOLIN_SOAK_CYCLES=50 TARVOLIN_TEST_PATIENCE=4
 # A test that fails there is run once more and counts as failed only when it fails
 # again: under the sanitizers the real programs' windows on Xvfb now and then do not
