@@ -55,7 +55,9 @@ bool ReplayEdits(const PendingEdits& edits, Document& document) {
   if (!document.base) return false;
   std::vector<MacroRecord> macros = document.macros;
   for (const auto& [id, record] : edits.macros) {
-    const auto it = std::find_if(macros.begin(), macros.end(), [id](const MacroRecord& m) { return m.id == id; });
+    // A structured binding is captured through a name of its own (clang refuses it bare).
+    const auto it =
+        std::find_if(macros.begin(), macros.end(), [macroId = id](const MacroRecord& m) { return m.id == macroId; });
     if (!record) {
       if (it != macros.end()) macros.erase(it);
     } else if (it != macros.end()) {
