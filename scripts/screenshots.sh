@@ -36,6 +36,17 @@ cut() {
   echo "$out/$name.png"
 }
 
+# rest_mouse ID [X Y]: rests the pointer on window ID (window coordinates), past
+# the tooltip delay, or away from every window; then lets the window settle.
+rest_mouse() {
+  if [ $# -ge 3 ]; then
+    xdotool mousemove --window "$1" "$2" "$3"
+    sleep 0.6   # past the 300 ms tooltip delay
+  else
+    xdotool mousemove 1900 1060
+  fi
+  sleep 0.4
+}
 # shoot NAME [--mouse X Y] PREVIEW-ARGS...: opens the window, optionally rests the
 # mouse on it (window coordinates), and photographs it. The corners the mask cuts
 # away are made transparent in the PNG.
@@ -48,13 +59,7 @@ shoot() {
   local id
   id="$(xdotool search --sync --onlyvisible --pid "$pid" | head -n 1)"
   xdotool windowmove --sync "$id" 0 0
-  if [ ${#mouse[@]} -gt 0 ]; then
-    xdotool mousemove --window "$id" "${mouse[0]}" "${mouse[1]}"
-    sleep 0.6   # past the 300 ms tooltip delay
-  else
-    xdotool mousemove 1900 1060
-  fi
-  sleep 0.4
+  rest_mouse "$id" "${mouse[@]}"
   cut "$name" "$id" "${*: -1}"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
@@ -234,13 +239,7 @@ shoot_app() {
       echo "$out/$name.png"
       xdotool key Escape Escape
     else
-      if [ ${#mouse[@]} -gt 0 ]; then
-        xdotool mousemove --window "$shot" "${mouse[0]}" "${mouse[1]}"
-        sleep 0.6   # past the 300 ms tooltip delay
-      else
-        xdotool mousemove 1900 1060
-      fi
-      sleep 0.4
+      rest_mouse "$shot" "${mouse[@]}"
       cut "$name" "$shot" "$skin" "$scale"
     fi
     "$bin/tarvolin" /Kill
