@@ -159,7 +159,8 @@ TEST_F(Soak, UnplugAndPlugCyclesWithTheWindowInTheTray) {
     ASSERT_TRUE(Ctl("plug"));
     ASSERT_TRUE(DesktopSession::WaitFor(
         [&] { return Sockets(pid) == connectedSockets && TracedFrames(trace, kCmdReadInfo) > infoReads; }, kWaitMs))
-        << "the plug was not seen";
+        << "the plug was not seen: " << Sockets(pid) << " sockets (" << connectedSockets << " when connected), "
+        << TracedFrames(trace, kCmdReadInfo) << " information reads (" << infoReads << " before the unplug)";
     // Game mode on and off: the listener's icon changes.
     ASSERT_TRUE(Consumer(i % 2 != 0 ? 0x1811 : 0x1810));
     ASSERT_EQ(copy->Wait(0), std::nullopt) << "tarvolin ended";

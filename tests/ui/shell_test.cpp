@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "core/platform/app_paths.h"
+#include "support/patience.h"
 #include "support/qt_wait.h"
 #include "ui/shell/core_events_bridge.h"
 #include "ui/common/control_ids.h"
@@ -240,6 +242,42 @@ TEST(CoreEventsBridge, CoreThreadCallsRunOnTheUiThreadSentOnesWait) {
   core.join();
   EXPECT_TRUE(answer);
   for (QThread* t : target.threads) EXPECT_EQ(t, QThread::currentThread());
+}
+
+// A box stays until the user closes it; the core thread that asked for it goes on
+// meanwhile (the presence watch must go on reading a keyboard that came back).
+class BoxThatStaysOpen : public CoreEvents {
+ public:
+  void MessageBox(std::string_view key, const std::string& text) override {
+    shown = std::string(key) + ": " + text;
+    while (!closed) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  std::string shown;
+  std::atomic<bool> closed{false};
+};
+
+TEST(CoreEventsBridge, AMessageBoxDoesNotHoldTheCoreThreadThatTellsIt) {
+  QObject context;
+  UiThread ui(&context);
+  BoxThatStaysOpen target;
+  CoreEventsBridge bridge(target, ui);
+  std::atomic<bool> returned{false};
+  std::thread core([&] {
+    std::string text = "the default keys could not be read";
+    bridge.MessageBox("KEY", text);
+    text = "changed after the call";  // the box keeps the words it was given
+    returned = true;
+  });
+  // This thread turns no event loop while it waits: a sent box could never run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::Patience(10000));
+  while (!returned && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(returned) << "the core thread waited for the box";
+  // The box opens on the user-interface thread, with the words it was given; the
+  // user closes it a moment later.
+  QTimer::singleShot(0, [&] { target.closed = true; });
+  ASSERT_EVENTUALLY(!target.shown.empty() && returned, test::Patience(10000));
+  EXPECT_EQ(target.shown, "KEY: the default keys could not be read");
+  core.join();
 }
 
 TEST(CoreEventsBridge, CloseLetsAWaitingCoreThreadGoWithoutRunningTheCall) {

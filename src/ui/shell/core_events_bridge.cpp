@@ -40,8 +40,10 @@ void CoreEventsBridge::LanguageChanged(int languageIndex) {
   thread_.Send([this, languageIndex] { target_.LanguageChanged(languageIndex); });
 }
 
+// Posted: a box waits for the user, and the core thread that tells (the presence
+// watch, mid-connection) must not wait with it.
 void CoreEventsBridge::MessageBox(std::string_view key, const std::string& text) {
-  thread_.Send([this, k = std::string(key), &text] { target_.MessageBox(k, text); });
+  thread_.Post([this, k = std::string(key), t = text] { target_.MessageBox(k, t); });
 }
 
 bool CoreEventsBridge::AskYesNo(std::string_view key, const std::string& text) {
