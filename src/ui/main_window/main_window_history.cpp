@@ -1,0 +1,66 @@
+// Undo and redo in the main window: Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z, and the two
+// entries at the top of the menu button's menu, which say what they would undo
+// or redo. Key and macro entries change the view at once; lighting and report-rate
+// entries are written to the keyboard by a request of their own.
+#include <QMenu>
+
+#include "core/app/edit_history_label.h"
+#include "core/lang/language.h"
+#include "core/lang/safe_format.h"
+#include "ui/common/control_ids.h"
+#include "ui/common/texts.h"
+#include "ui/lighting/lighting_panel.h"
+#include "ui/main_window/main_window.h"
+
+namespace tarvolin::ui {
+
+namespace {
+
+bool Mentions(const SessionResult& result, const char* key) {
+  for (const SessionWords& w : result.words) {
+    if (w.key == key) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool MainWindow::StepHistory(bool undo) {
+  // A request still runs: its result comes first (an Apply takes the edits as they were asked).
+  if (!session_ || busy_ != 0) return false;
+  const KeyboardSession::StepOutcome outcome = undo ? session_->Undo() : session_->Redo();
+  switch (outcome.status) {
+    case KeyboardSession::StepStatus::kNothing: return false;
+    case KeyboardSession::StepStatus::kRefused: SayResult(outcome.result); return false;
+    case KeyboardSession::StepStatus::kQueued:
+      // The panel and the rate buttons show what the keyboard now holds.
+      Request(outcome.result.request, [this](const SessionResult&) {
+        lighting_->ReadAll();
+        ShowReportRate(lighting_->ReportRate());
+      });
+      return false;
+    case KeyboardSession::StepStatus::kDone: ShowView(); return true;
+  }
+  return false;
+}
+
+void MainWindow::AddHistoryEntries(QMenu& menu, int languageIndex) {
+  using namespace history_text;
+  const KeyboardSession::HistoryLabels labels = session_->NextHistoryLabels(languageIndex);
+  const auto add = [&](bool can, const char* key, const char* none, const std::string& label, int command) {
+    const QString text = can ? Q(FormatWithString(LoadLangText(key, languageIndex), label)) : LangText(none, languageIndex);
+    QAction* action = menu.addAction(text, this, [this, command] { Command(command); });
+    action->setData(command);
+    action->setEnabled(can && busy_ == 0);
+  };
+  add(labels.canUndo, kUndo, kUndoNone, labels.undo, kCmdUndo);
+  add(labels.canRedo, kRedo, kRedoNone, labels.redo, kCmdRedo);
+}
+
+void MainWindow::SayHistoryCleared(const SessionResult& result) {
+  // Only the jobs whose success is otherwise silent: the others say all their words.
+  const bool silent = result.job == SessionJob::kKeyboardBack || result.job == SessionJob::kReload;
+  if (result.Ok() && silent && Mentions(result, session_text::kHistoryCleared)) SayResult(result);
+}
+
+}  // namespace tarvolin::ui
