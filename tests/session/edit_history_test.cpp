@@ -105,9 +105,9 @@ TEST_F(HistoryTest, EveryKindOfKeyAndMacroEditIsUndoneAndRedoneAndApplyGreysWith
          list[1].cycles = 7;
          s.SetMacros(list);
        }},
-      {"macro order", [macros](KeyboardSession& s) {
+      {"macro step order", [macros](KeyboardSession& s) {
          auto list = macros(s);
-         std::swap(list[0], list[1]);
+         std::swap(list[0].actions[0], list[0].actions[2]);
          s.SetMacros(list);
        }},
       {"macro added", [macros](KeyboardSession& s) {

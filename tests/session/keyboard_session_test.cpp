@@ -145,7 +145,7 @@ TEST_F(SessionTest, ReloadDiscardsThePendingEdits) {
   Connect();
   ASSERT_EQ(session->SetKey(kProfile0, KeyRowOf(kA), Remap(kZ)), 1);
   const SessionResult r = WaitFor(session->Reload());
-  EXPECT_EQ(Keys(r), std::vector<std::string>{"SESSION_RELOAD_DONE"});
+  EXPECT_EQ(Keys(r), (std::vector<std::string>{"SESSION_RELOAD_DONE", session_text::kHistoryCleared}));
   EXPECT_FALSE(session->HasPendingEdits());
   EXPECT_EQ(session->Key(kProfile0, KeyRowOf(kA)).type, kAssignDefault);
 }

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "core/app/edit_history_label.h"
+#include "core/keys/key_names.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "core/lighting/light_record.h"
@@ -91,7 +92,7 @@ TEST_F(MainWindowUndoTest, TheMenuSaysWhatItWouldUndoAndRedoInBothLanguagesAndGr
     SetLanguageId(LanguageIds[static_cast<std::size_t>(language)]);
     const Entries one = MenuEntries();
     const std::string label = session->NextHistoryLabels(language).undo;
-    EXPECT_NE(label.find("Caps Lock"), std::string::npos) << label;
+    EXPECT_TRUE(label.starts_with(KeyName(kCapsLock, language) + ": ")) << label;
     EXPECT_EQ(one.undo, Q(FormatWithString(LoadLangText(history_text::kUndo, language), label)));
     EXPECT_TRUE(one.undoOn);
     EXPECT_FALSE(one.redoOn);
