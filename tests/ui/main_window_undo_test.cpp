@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QToolTip>
 
 #include "core/app/edit_history_label.h"
 #include "core/keys/key_names.h"
@@ -103,6 +104,27 @@ TEST_F(MainWindowUndoTest, TheMenuSaysWhatItWouldUndoAndRedoInBothLanguagesAndGr
   EXPECT_FALSE(back.undoOn);
   EXPECT_TRUE(back.redoOn);
   EXPECT_TRUE(back.redo.startsWith(QStringLiteral("Redo: Caps Lock: Caps Lock \u2192 ")));
+}
+
+TEST_F(MainWindowUndoTest, AReloadClearsTheHistoryWithANoteNotAQuestion) {
+  Connect();
+  AssignCapsToCtrl(0);
+  prompts.answer = true;  // discard the edits
+  window->Command(kCmdReload);
+  Settle();
+  EXPECT_EQ(prompts.questions, std::vector<std::string>{"MAIN_PROMPT_RELOAD"});
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(QToolTip::text(), LangText(session_text::kHistoryCleared, GetLanguageIndex()));
+  Entries cleared = MenuEntries();
+  EXPECT_EQ(cleared.undo, LangText(history_text::kUndoCleared, GetLanguageIndex()));
+  EXPECT_FALSE(cleared.undoOn);
+  Press(Qt::ControlModifier, Qt::Key_Z);
+  EXPECT_FALSE(CapsAssigned());
+
+  AssignCapsToCtrl(0);  // a new edit: the menu names it again
+  EXPECT_TRUE(MenuEntries().undoOn);
+  window->Command(kCmdUndo);
+  EXPECT_EQ(MenuEntries().undo, LangText(history_text::kUndoNone, GetLanguageIndex()));
 }
 
 TEST_F(MainWindowUndoTest, TheReportRateIsWrittenBackAndAFailedUndoSaysSoAndStays) {

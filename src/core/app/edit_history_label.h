@@ -17,6 +17,7 @@ namespace history_text {
 inline constexpr const char* kUndo = "MENU_UNDO";            // "Undo: %s"
 inline constexpr const char* kRedo = "MENU_REDO";            // "Redo: %s"
 inline constexpr const char* kUndoNone = "MENU_UNDO_NONE";  // "Undo", greyed
+inline constexpr const char* kUndoCleared = "MENU_UNDO_CLEARED";  // greyed, after the history went
 inline constexpr const char* kRedoNone = "MENU_REDO_NONE";
 inline constexpr const char* kProfile = "UNDO_PROFILE";            // "Profile %s"
 inline constexpr const char* kKeys = "UNDO_KEYS";                  // "%s keys"

@@ -172,8 +172,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ReloadFromKeyboard();
   // main_window_history.cpp: the undo and redo entries of the window's menu.
   void AddHistoryEntries(QMenu& menu, int languageIndex);
-  // The words of a result whose job read the keyboard as a new document.
-  void SayHistoryCleared(const SessionResult& result);
+  // A result whose job read the keyboard as a new document, so the history went.
+  void NoteHistoryCleared(const SessionResult& result);
   // main_window_settings.cpp: the choices of the tray and window menus.
   void ToggleAutostart();
   void ChooseLanguage(int languageIndex);
@@ -214,6 +214,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   QString links_[3];
   bool initialised_ = false;
   bool pending_ = false;
+  bool historyCleared_ = false;  // the history went, and nothing was edited since
   bool exited_ = false;
   bool exitAsking_ = false;  // the exit sequence is asking the user
   bool forceExit_ = false;   // a stop signal came meanwhile: nobody is asked any more

@@ -3,6 +3,7 @@
 // or redo. Key and macro entries change the view at once; lighting and report-rate
 // entries are written to the keyboard by a request of their own.
 #include <QMenu>
+#include <QToolTip>
 
 #include "core/app/edit_history_label.h"
 #include "core/lang/language.h"
@@ -15,6 +16,8 @@
 namespace tarvolin::ui {
 
 namespace {
+
+constexpr int kHistoryNoteMs = 8000;  // how long the note at the menu button stays
 
 bool Mentions(const SessionResult& result, const char* key) {
   for (const SessionWords& w : result.words) {
@@ -53,14 +56,22 @@ void MainWindow::AddHistoryEntries(QMenu& menu, int languageIndex) {
     action->setData(command);
     action->setEnabled(can && busy_ == 0);
   };
-  add(labels.canUndo, kUndo, kUndoNone, labels.undo, kCmdUndo);
+  if (labels.canUndo || labels.canRedo) historyCleared_ = false;
+  add(labels.canUndo, kUndo, historyCleared_ ? kUndoCleared : kUndoNone, labels.undo, kCmdUndo);
   add(labels.canRedo, kRedo, kRedoNone, labels.redo, kCmdRedo);
 }
 
-void MainWindow::SayHistoryCleared(const SessionResult& result) {
-  // Only the jobs whose success is otherwise silent: the others say all their words.
+void MainWindow::NoteHistoryCleared(const SessionResult& result) {
+  if (!result.Ok() || !Mentions(result, session_text::kHistoryCleared)) return;
+  historyCleared_ = true;
+  // The jobs that say all their words say this too; after a replug or a reload,
+  // whose success is otherwise silent, a note at the menu button says it without
+  // a question to answer. The greyed undo entry keeps saying it.
   const bool silent = result.job == SessionJob::kKeyboardBack || result.job == SessionJob::kReload;
-  if (result.Ok() && silent && Mentions(result, session_text::kHistoryCleared)) SayResult(result);
+  CPngButton* menu = buttons_[kIdMenu];
+  if (!silent || !isVisible() || !menu) return;
+  const QString note = LangText(session_text::kHistoryCleared, GetLanguageIndex());
+  QToolTip::showText(menu->mapToGlobal(menu->rect().bottomLeft()), note, menu, QRect(), kHistoryNoteMs);
 }
 
 }  // namespace tarvolin::ui

@@ -101,7 +101,7 @@ void MainWindow::OnResult(const SessionResult& result) {
                          (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
                           !session_->Connected());
   if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
-  SayHistoryCleared(result);
+  NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
   if (result.Ok() && then) then(result);
