@@ -140,7 +140,8 @@ int LightingPanel::Edit(const LightEdit& edit, bool continues) {
   const int profile = s.SelectedProfile;
   const LightBytes before = LightBytesOf(s, profile);
   const int rc = RunLightEdit(edit, s, *host_.link);
-  if (rc == DEV_OK && host_.recordStep) host_.recordStep(LightStep{edit, profile, before, LightBytesOf(s, profile)}, continues);
+  const LightBytes after = LightBytesOf(s, profile);
+  if (rc == DEV_OK && after != before && host_.recordStep) host_.recordStep(LightStep{edit, profile, before, after}, continues);
   return rc;
 }
 

@@ -57,9 +57,13 @@ void LightingPanel::WriteSlider(int id) {
     w.pending = false;
     w.last.start();
     const DeviceTransaction transaction(*host_.link);
-    const LightOp op = id == ids::kBrightness ? LightOp::kBrightness : LightOp::kSpeed;
-    AfterWrite(Edit({op, w.position}, w.inDrag));
-    w.inDrag = dragging;
+    const bool brightness = id == ids::kBrightness;
+    const LightState& s = *host_.state;
+    const int was = brightness ? s.brightness : s.speed;
+    AfterWrite(Edit({brightness ? LightOp::kBrightness : LightOp::kSpeed, w.position}, w.inDrag));
+    // A write that changed nothing made no entry for the drag's next ones to continue.
+    const bool changed = (brightness ? s.brightness : s.speed) != was;
+    w.inDrag = dragging && (w.inDrag || changed);
   }
   if (!dragging) w.inDrag = false;
 }

@@ -35,13 +35,7 @@ bool MainWindow::StepHistory(bool undo) {
   switch (outcome.status) {
     case KeyboardSession::StepStatus::kNothing: return false;
     case KeyboardSession::StepStatus::kRefused: SayResult(outcome.result); return false;
-    case KeyboardSession::StepStatus::kQueued:
-      // The panel and the rate buttons show what the keyboard now holds.
-      Request(outcome.result.request, [this](const SessionResult&) {
-        lighting_->ReadAll();
-        ShowReportRate(lighting_->ReportRate());
-      });
-      return false;
+    case KeyboardSession::StepStatus::kQueued: Request(outcome.result.request); return false;
     case KeyboardSession::StepStatus::kDone: ShowView(); return true;
   }
   return false;
