@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/app/edit_history.h"
+#include "core/document/document_state.h"
 
 namespace tarvolin::test {
 namespace {
@@ -62,6 +63,47 @@ TEST(EditHistory, ANewEditClearsRedoAndOnlyTheNextEntryMoves) {
   EXPECT_EQ(h.UndoCount(), 2u);
   h.Clear();
   EXPECT_TRUE(h.Empty());
+}
+
+MacroRecord Macro(std::uint16_t id, std::size_t actions) {
+  MacroRecord m;
+  m.id = id;
+  m.name = u"M" + std::u16string(1, static_cast<char16_t>(u'0' + id));
+  m.actions.resize(actions);
+  return m;
+}
+
+// A step keeps only the macros that changed, and the order: set back and forth,
+// the list comes out exactly as it was, unchanged macros taken from the document.
+TEST(EditHistory, AMacroStepKeepsOnlyTheChangedMacrosAndRestoresTheOrder) {
+  Document before = NewDocumentValue();
+  before.macros = {Macro(1, 2), Macro(2, 3), Macro(3, 4), Macro(4, 5)};
+  Document after = CloneDocument(before);
+  after.macros = {Macro(4, 5), Macro(1, 2), Macro(3, 9), Macro(5, 1)};  // 2 gone, 3 edited, 5 new, reordered
+  after.base->entries[7].type = kAssignDisabled;
+  const HistoryEntry entry = DocumentEntry(before, after);
+  ASSERT_TRUE(entry.document);
+  const DocumentStep& step = *entry.document;
+  std::vector<std::uint16_t> changed;
+  for (const auto& [id, record] : step.macrosAfter) changed.push_back(id);
+  EXPECT_EQ(changed, (std::vector<std::uint16_t>{2, 3, 5}));
+  EXPECT_FALSE(step.macrosAfter.at(2));
+  EXPECT_FALSE(step.macrosBefore.at(5));
+  EXPECT_EQ(entry.profile, 0);
+
+  Document doc = CloneDocument(after);
+  ASSERT_TRUE(SetStepValues(step, true, doc));
+  EXPECT_EQ(doc.macros, before.macros);
+  EXPECT_EQ(doc.base->entries[7].type, kAssignDefault);
+  ASSERT_TRUE(SetStepValues(step, false, doc));
+  EXPECT_EQ(doc.macros, after.macros);
+  EXPECT_EQ(doc.base->entries[7].type, kAssignDisabled);
+
+  // A document that lost an unchanged macro the order names is refused, untouched.
+  doc.macros.erase(doc.macros.begin());  // macro 4
+  const auto kept = doc.macros;
+  EXPECT_FALSE(SetStepValues(step, true, doc));
+  EXPECT_EQ(doc.macros, kept);
 }
 
 TEST(EditHistory, TheOldestEntriesGoBeyondTheDepth) {

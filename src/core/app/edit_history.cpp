@@ -8,6 +8,22 @@ namespace tarvolin {
 
 namespace {
 
+std::vector<std::uint16_t> MacroOrder(const std::vector<MacroRecord>& list) {
+  std::vector<std::uint16_t> ids;
+  for (const MacroRecord& m : list) ids.push_back(m.id);
+  return ids;
+}
+
+const MacroRecord* FindIn(const std::vector<MacroRecord>& list, std::uint16_t id) {
+  const auto it = std::find_if(list.begin(), list.end(), [id](const MacroRecord& m) { return m.id == id; });
+  return it == list.end() ? nullptr : &*it;
+}
+
+std::optional<MacroRecord> CopyOf(const MacroRecord* record) {
+  if (!record) return std::nullopt;
+  return *record;
+}
+
 // Operations a drag repeats: the sliders.
 bool Mergeable(LightOp op) { return op == LightOp::kBrightness || op == LightOp::kSpeed; }
 
@@ -29,8 +45,17 @@ HistoryEntry DocumentEntry(const Document& before, const Document& after) {
     profile = table;
   }
   if (before.macros != after.macros) {
-    step.macrosBefore = before.macros;
-    step.macrosAfter = after.macros;
+    step.orderBefore = MacroOrder(before.macros);
+    step.orderAfter = MacroOrder(after.macros);
+    for (const auto* list : {&before.macros, &after.macros}) {
+      for (const MacroRecord& m : *list) {
+        const MacroRecord* was = FindIn(before.macros, m.id);
+        const MacroRecord* now = FindIn(after.macros, m.id);
+        if (was && now && *was == *now) continue;
+        step.macrosBefore[m.id] = CopyOf(was);
+        step.macrosAfter[m.id] = CopyOf(now);
+      }
+    }
   }
   entry.profile = several || profile >= kHardwareProfileCount ? -1 : profile;
   entry.document = std::move(step);
@@ -40,12 +65,22 @@ HistoryEntry DocumentEntry(const Document& before, const Document& after) {
 bool SetStepValues(const DocumentStep& step, bool undo, Document& document) {
   if (!document.base) return false;
   const auto& keys = undo ? step.keysBefore : step.keysAfter;
-  const auto& macros = undo ? step.macrosBefore : step.macrosAfter;
-  if (macros && !IsValidMacroList(*macros)) return false;
+  const auto& order = undo ? step.orderBefore : step.orderAfter;
+  const MacroChanges& changes = undo ? step.macrosBefore : step.macrosAfter;
+  std::vector<MacroRecord> macros;
+  if (order) {
+    for (const std::uint16_t id : *order) {
+      const auto changed = changes.find(id);
+      std::optional<MacroRecord> record = changed != changes.end() ? changed->second : CopyOf(FindIn(document.macros, id));
+      if (!record) return false;
+      macros.push_back(std::move(*record));
+    }
+    if (!IsValidMacroList(macros)) return false;
+  }
   for (const auto& [n, edit] : keys) {
     if (n < 0 || n >= kKeyEntryCount) return false;
   }
-  if (macros) document.macros = *macros;
+  if (order) document.macros = std::move(macros);
   for (const auto& [n, edit] : keys) {
     document.base->entries[static_cast<std::size_t>(n)] = edit.entry;
     document.texts[static_cast<std::size_t>(n)] = edit.text;

@@ -23,14 +23,19 @@
 
 namespace tarvolin {
 
-// Key entries (by global entry number) and the macro list, before and after. The
-// macro list is kept whole when it changed, so that undo restores its order too.
+// Key entries (by global entry number) and macros (by identifier; nullopt where
+// the list did not hold it), before and after, only those that changed. When the
+// macro list changed, the order of its identifiers before and after too, so that
+// undo puts every macro back in its place.
+using MacroChanges = std::map<std::uint16_t, std::optional<MacroRecord>>;
 struct DocumentStep {
   std::map<int, KeyEdit> keysBefore;
   std::map<int, KeyEdit> keysAfter;
-  std::optional<std::vector<MacroRecord>> macrosBefore;
-  std::optional<std::vector<MacroRecord>> macrosAfter;
-  bool Empty() const { return keysBefore.empty() && !macrosBefore; }
+  MacroChanges macrosBefore;
+  MacroChanges macrosAfter;
+  std::optional<std::vector<std::uint16_t>> orderBefore;
+  std::optional<std::vector<std::uint16_t>> orderAfter;
+  bool Empty() const { return keysBefore.empty() && !orderBefore; }
 };
 
 // One lighting or report-rate edit of one profile.
@@ -50,14 +55,15 @@ struct HistoryEntry {
   std::optional<LightStep> light;
 };
 
-// The difference between two documents as a step: the entries that differ, and
-// both macro lists when they differ. Its profile is the one all changed entries
+// The difference between two documents as a step: the entries and macros that
+// differ, and the macro order when the lists differ. Its profile is the one all changed entries
 // belong to, -1 for none or several (table 3 counts as none of the three).
 HistoryEntry DocumentEntry(const Document& before, const Document& after);
 
-// `document` with the step's entries and macro list set to their values before
-// (`undo`) or after. False, with `document` unchanged, when the result would
-// break the document's limits or has no base block.
+// `document` with the step's entries and macros set to their values before
+// (`undo`) or after, the macros in that order. False, with `document` unchanged,
+// when the result would break the document's limits, a macro the order names is
+// in neither the step nor the document, or the document has no base block.
 bool SetStepValues(const DocumentStep& step, bool undo, Document& document);
 
 // Whether two documents hold the same key entries, texts and macros: a keyboard

@@ -43,32 +43,19 @@ std::string EntryValue(const Document& view, int n, const KeyEdit& edit, int lan
 
 std::string Quoted(const std::u16string& name) { return "\"" + Utf8OfUtf16(name) + "\""; }
 
-const MacroRecord* FindIn(const std::vector<MacroRecord>& list, std::uint16_t id) {
-  const auto it = std::find_if(list.begin(), list.end(), [id](const MacroRecord& m) { return m.id == id; });
-  return it == list.end() ? nullptr : &*it;
-}
-
-std::string MacroLabel(const std::vector<MacroRecord>& before, const std::vector<MacroRecord>& after, int language) {
-  std::vector<const MacroRecord*> added, removed, changed;
-  for (const MacroRecord& m : after) {
-    const MacroRecord* old = FindIn(before, m.id);
-    if (!old) added.push_back(&m);
-    else if (*old != m) changed.push_back(&m);
-  }
-  for (const MacroRecord& m : before) {
-    if (!FindIn(after, m.id)) removed.push_back(&m);
-  }
-  const std::size_t count = added.size() + removed.size() + changed.size();
-  if (count != 1) return Text(kMacros, language);  // several, or only their order
-  if (!added.empty()) return Text(kMacroAdded, Quoted(added.front()->name), language);
-  if (!removed.empty()) return Text(kMacroDeleted, Quoted(removed.front()->name), language);
-  const MacroRecord& now = *changed.front();
-  const MacroRecord& old = *FindIn(before, now.id);
-  if (old.name != now.name) return FromTo(Text(kMacroName, language), Quoted(old.name), Quoted(now.name));
-  const std::string what = Text(kMacroEdited, Quoted(now.name), language);
-  if (old.actions.size() == now.actions.size()) return what;
-  return FromTo(what, Text(kActions, std::to_string(old.actions.size()), language),
-                Text(kActions, std::to_string(now.actions.size()), language));
+// One macro added, deleted, renamed or edited is named; several, or only their
+// order, are "Macros".
+std::string MacroLabel(const MacroChanges& before, const MacroChanges& after, int language) {
+  if (after.size() != 1) return Text(kMacros, language);
+  const auto& [id, now] = *after.begin();
+  const std::optional<MacroRecord>& old = before.at(id);
+  if (!old) return Text(kMacroAdded, Quoted(now->name), language);
+  if (!now) return Text(kMacroDeleted, Quoted(old->name), language);
+  if (old->name != now->name) return FromTo(Text(kMacroName, language), Quoted(old->name), Quoted(now->name));
+  const std::string what = Text(kMacroEdited, Quoted(now->name), language);
+  if (old->actions.size() == now->actions.size()) return what;
+  return FromTo(what, Text(kActions, std::to_string(old->actions.size()), language),
+                Text(kActions, std::to_string(now->actions.size()), language));
 }
 
 std::string DocumentLabel(const DocumentStep& step, const Document& view, int language) {
@@ -79,7 +66,7 @@ std::string DocumentLabel(const DocumentStep& step, const Document& view, int la
   }
   // Keys and macros changed together (a macro deleted with the keys that played it)
   // are named by the macros; keys alone by their number (the Default button).
-  if (step.macrosBefore && step.macrosAfter) return MacroLabel(*step.macrosBefore, *step.macrosAfter, language);
+  if (step.orderBefore) return MacroLabel(step.macrosBefore, step.macrosAfter, language);
   return Text(kKeys, std::to_string(step.keysAfter.size()), language);
 }
 
