@@ -89,7 +89,7 @@ next_window() {
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
 #   [--editor KEY [--tab KEY]] [--apps] [--about] [--update] [--langmenu] [--menu]
-#   [--reset]: the real tarvolin on a virtual keyboard
+#   [--reset] [--undo]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin; --apps photographs the
@@ -98,11 +98,13 @@ next_window() {
 # dialog (from the menu button's menu); --langmenu the window with the menu
 # button's menu open on its language submenu; --menu the file menu with its
 # "Print key sheet" entry open; --reset answers Yes to the menu's factory reset
-# and photographs what it says; --sheet draws the key sheet of that keyboard
+# and photographs what it says; --undo changes the report rate twice, undoes the
+# second change with Ctrl+Z and photographs the menu button's menu with its undo
+# and redo entries; --sheet draws the key sheet of that keyboard
 # (exported, then through tarvolinctl doc sheet) as a PNG instead of a window.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -119,6 +121,7 @@ shoot_app() {
       --menu) menu=1; shift ;;
       --reset) reset=1; shift ;;
       --sheet) sheet=1; shift ;;
+      --undo) undo=1; menu=1; shift ;;
       *) shift ;;
     esac
   done
@@ -200,11 +203,20 @@ shoot_app() {
       xdotool windowmove --sync "$shot" 0 0
       skin=About
     fi
+    if [ "$undo" = 1 ]; then
+      click_control "$id" Main FUNC_REPORT2 "$scale"
+      sleep 0.4
+      click_control "$id" Main FUNC_REPORT3 "$scale"
+      sleep 0.4
+      xdotool key --window "$id" ctrl+z
+      sleep 0.6
+    fi
     if [ "$update" = 1 ] || [ "$langmenu" = 1 ] || [ "$menu" = 1 ] || [ "$reset" = 1 ]; then
       click_control "$id" Main CONTROL_MENU "$scale"
       sleep 0.5
     fi
-    # The menu's entries: import, import into, export, copy to, print key sheet,
+    # The menu's entries: undo and redo (greyed, so the arrow keys pass them while
+    # nothing was edited), import, import into, export, copy to, print key sheet,
     # factory reset, start with the desktop, language, reload, update, about, exit.
     if [ "$update" = 1 ]; then
       xdotool key Down Down Down Down Down Down Down Down Down Down Return
@@ -228,6 +240,8 @@ shoot_app() {
     if [ "$langmenu" = 1 ] || [ "$menu" = 1 ]; then
       if [ "$langmenu" = 1 ]; then
         xdotool key Down Down Down Down Down Down Down Down Right
+      elif [ "$undo" = 1 ]; then
+        :
       else
         xdotool key Down Down Down Down Down Right
       fi
@@ -287,6 +301,10 @@ shoot_app file-menu --menu
 shoot_app file-menu-zh --lang 1 --menu
 shoot_app file-menu-2x --menu --scale 2
 shoot_app file-menu-zh-2x --lang 1 --menu --scale 2
+shoot_app undo-menu --undo
+shoot_app undo-menu-zh --lang 1 --undo
+shoot_app undo-menu-2x --undo --scale 2
+shoot_app undo-menu-zh-2x --lang 1 --undo --scale 2
 shoot_app reset-said --reset
 shoot_app reset-said-zh-2x --lang 1 --reset --scale 2
 shoot_app key-sheet --sheet

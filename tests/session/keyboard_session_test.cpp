@@ -145,7 +145,7 @@ TEST_F(SessionTest, ReloadDiscardsThePendingEdits) {
   Connect();
   ASSERT_EQ(session->SetKey(kProfile0, KeyRowOf(kA), Remap(kZ)), 1);
   const SessionResult r = WaitFor(session->Reload());
-  EXPECT_EQ(Keys(r), std::vector<std::string>{"SESSION_RELOAD_DONE"});
+  EXPECT_EQ(Keys(r), (std::vector<std::string>{"SESSION_RELOAD_DONE", session_text::kHistoryCleared}));
   EXPECT_FALSE(session->HasPendingEdits());
   EXPECT_EQ(session->Key(kProfile0, KeyRowOf(kA)).type, kAssignDefault);
 }
@@ -238,8 +238,9 @@ TEST_F(SessionTest, EnterBootThenTheKeyboardNoLongerAnswers) {
 TEST_F(SessionTest, EveryJobAndReasonHasWordsInBothLanguages) {
   std::vector<std::string> keys = {"SESSION_APPLY_NOT_KEPT", session_text::kWhyCannotOpen, session_text::kWhyNotConfig,
                                    session_text::kWhyFileFault, session_text::kBackupKept, session_text::kBackupNotKept,
+                                   session_text::kHistoryCleared, session_text::kWhyMacroInUse,
                                    "SESSION_WHY_TOO_MANY_MACROS", "SESSION_WHY_NO_BACKUP"};
-  for (int job = 0; job <= static_cast<int>(SessionJob::kDiscardDraft); ++job) {
+  for (int job = 0; job <= static_cast<int>(SessionJob::kRedo); ++job) {
     const JobWords w = WordsOfJob(static_cast<SessionJob>(job));
     keys.insert(keys.end(), {w.done, w.failed});
   }

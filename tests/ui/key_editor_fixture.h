@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,10 @@ class RecordingEditorHost : public KeyEditorHost {
     return closeAnswer;
   }
   void EditorClosed(int button) override { closed.push_back(button); }
+  bool StepHistory(bool undo) override {
+    steps.push_back(undo);
+    return onStep ? onStep(undo) : false;
+  }
 
   int table = 0;
   int changes = 0;
@@ -40,6 +45,8 @@ class RecordingEditorHost : public KeyEditorHost {
   CloseAnswer closeAnswer = CloseAnswer::kCancel;
   std::vector<std::string> messages, questions, closeQuestions;
   std::vector<int> closed;
+  std::vector<bool> steps;              // undo (true) and redo asked of the history
+  std::function<bool(bool)> onStep;     // what the history does then
 };
 
 // evdev codes (linux/input-event-codes.h) of the keys the tests press.

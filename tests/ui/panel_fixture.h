@@ -52,6 +52,7 @@ class LightingPanelTest : public LightKeyboardTest {
     for (int g : GKeyButtons()) add(g);
     for (auto& r : host.reportButtons) r = new CPngButton(window_.get());
     host.rebuildAssignmentView = [this] { ++rebuilds_; };
+    host.recordStep = [this](const LightStep& step, bool continues) { steps_.push_back({step, continues}); };
     buttons_ = host.keyButtons;
     reportButtons_ = host.reportButtons;
     settingsFile_ = GetAppPaths().settingsFile;
@@ -94,6 +95,7 @@ class LightingPanelTest : public LightKeyboardTest {
   std::array<CPngButton*, 4> reportButtons_{};
   std::string settingsFile_;
   int rebuilds_ = 0;
+  std::vector<std::pair<LightStep, bool>> steps_;  // the edits handed to the history, and whether each continues
   bool leftOpen_ = false;  // keep the panel flag the settings file holds
 };
 

@@ -197,15 +197,13 @@ SessionRequestId KeyboardSession::SelectProfile(int profile) {
 SessionRequestId KeyboardSession::ReadLighting() {
   return Enqueue(SessionJob::kReadLighting, [this](SessionResult& r) { DoReadLighting(r); });
 }
-SessionRequestId KeyboardSession::EditLighting(const LightEdit& edit) {
-  return Enqueue(SessionJob::kEditLighting, [this, edit](SessionResult& r) {
-    DoLightOp(r, [edit](LightState& s, DeviceLink& link) { return RunLightEdit(edit, s, link); });
-  });
+SessionRequestId KeyboardSession::EditLighting(const LightEdit& edit, bool continues) {
+  return Enqueue(SessionJob::kEditLighting,
+                 [this, edit, continues](SessionResult& r) { DoLightOp(r, edit, continues); });
 }
 SessionRequestId KeyboardSession::SetReportRate(int rate) {
-  return Enqueue(SessionJob::kReportRate, [this, rate](SessionResult& r) {
-    DoLightOp(r, [rate](LightState& s, DeviceLink& link) { return LightSetReportRate(s, link, rate); });
-  });
+  return Enqueue(SessionJob::kReportRate,
+                 [this, rate](SessionResult& r) { DoLightOp(r, LightEdit{LightOp::kReportRate, rate}, false); });
 }
 SessionRequestId KeyboardSession::EnterBoot() {
   return Enqueue(SessionJob::kEnterBoot, [this](SessionResult& r) { DoEnterBoot(r); });
@@ -222,28 +220,33 @@ SessionRequestId KeyboardSession::DiscardDraft() {
 
 int KeyboardSession::SetKey(int table, int index, const KeyAssignmentEdit& edit) {
   std::lock_guard lock(stateMutex_);
-  if (StoreKeyAssignment(view_, table, index, edit) != 1) return 0;
-  const auto n = static_cast<std::size_t>(GlobalEntryNumber(table, index));
-  pending_.keys[GlobalEntryNumber(table, index)] = KeyEdit{view_.base->entries[n], view_.texts[n]};
-  DropHeldEdits(base_, pending_);
+  Document edited = CloneDocument(view_);
+  if (StoreKeyAssignment(edited, table, index, edit) != 1) return 0;
+  TakeView(std::move(edited));
   return 1;
 }
 
 int KeyboardSession::SetMacros(std::vector<MacroRecord> list) {
   std::lock_guard lock(stateMutex_);
-  const Document before = CloneDocument(view_);
-  const int cleared = ReplaceMacroList(view_, std::move(list));
+  Document edited = CloneDocument(view_);
+  const int cleared = ReplaceMacroList(edited, std::move(list));
   if (cleared < 0) return cleared;
-  RecordEdits(before, view_, pending_);
-  DropHeldEdits(base_, pending_);
+  TakeView(std::move(edited));
   return cleared;
 }
 
 void KeyboardSession::TakeEdits(const Document& edited) {
   std::lock_guard lock(stateMutex_);
+  TakeView(CloneDocument(edited));
+}
+
+void KeyboardSession::TakeView(Document edited) {
+  HistoryEntry entry = DocumentEntry(view_, edited);
+  if (!entry.document || entry.document->Empty()) return;
   RecordEdits(view_, edited, pending_);
-  view_ = CloneDocument(edited);
+  view_ = std::move(edited);
   DropHeldEdits(base_, pending_);
+  history_.Push(std::move(entry));
 }
 
 Document KeyboardSession::View() const {

@@ -22,6 +22,12 @@
 // did not edit survives, and the edits stay pending until Apply writes them.
 // Reload discards them on purpose. The pending edits can be kept in a draft
 // beside the profile file and loaded back at the next start.
+//
+// Every edit, of keys, macros, lighting or report rate, also becomes an entry of
+// the edit history (edit_history.h), which undo and redo walk. The history goes
+// when the keyboard's contents are read as a new document (Reload, an import, a
+// profile copy, the factory reset, or a keyboard that came back holding something
+// else than before); the job's words then say so.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -32,6 +38,7 @@
 #include <vector>
 
 #include "core/app/edit_draft.h"
+#include "core/app/edit_history.h"
 #include "core/app/pending_edits.h"
 #include "core/app/session_light.h"
 #include "core/app/session_result.h"
@@ -86,7 +93,9 @@ class KeyboardSession {
   SessionRequestId Backup(const std::string& path);  // what the keyboard holds, as a configuration file
   SessionRequestId SelectProfile(int profile);
   SessionRequestId ReadLighting();
-  SessionRequestId EditLighting(const LightEdit& edit);
+  // `continues`: the edit goes on the last one of the same slider (a drag), and
+  // their history entries merge.
+  SessionRequestId EditLighting(const LightEdit& edit, bool continues = false);
   SessionRequestId SetReportRate(int rate);
   SessionRequestId EnterBoot();
   SessionRequestId SaveDraft();
@@ -109,6 +118,31 @@ class KeyboardSession {
   // Edits made on a copy of the view (the key editor works on a whole document):
   // every entry and macro that differs from the view becomes a pending edit.
   void TakeEdits(const Document& edited);
+
+  // Undo and redo of the edit history's next entry. A key or macro entry changes
+  // the view at once (kDone; Apply then has what is left to write, or nothing);
+  // one that would leave keys playing a removed macro is refused (kRefused, the
+  // words in `result`) and stays. A lighting or report-rate entry is written back
+  // by a job (kQueued, `result.request` its id; its result is kUndo or kRedo) and
+  // moves to the other list only when the keyboard took it.
+  enum class StepStatus { kNothing, kDone, kRefused, kQueued };
+  struct StepOutcome {
+    StepStatus status = StepStatus::kNothing;
+    SessionResult result;
+  };
+  StepOutcome Undo();
+  StepOutcome Redo();
+  // What the next undo and redo would do, in words of the language.
+  struct HistoryLabels {
+    bool canUndo = false;
+    bool canRedo = false;
+    std::string undo;
+    std::string redo;
+  };
+  HistoryLabels NextHistoryLabels(int languageIndex) const;
+  // A lighting edit a front end wrote to the keyboard itself (the lighting panel):
+  // its entry in the history. `continues` as for EditLighting.
+  void RecordLighting(const LightStep& step, bool continues);
 
   // The view: what the keyboard holds with the pending edits on top.
   Document View() const;
@@ -170,11 +204,21 @@ class KeyboardSession {
   void DoBackup(SessionResult& r, const std::string& path);
   void DoSelectProfile(SessionResult& r, int profile);
   void DoReadLighting(SessionResult& r);
-  void DoLightOp(SessionResult& r, const std::function<int(LightState&, DeviceLink&)>& op);
+  // A lighting edit, its history entry made when the keyboard took it.
+  void DoLightOp(SessionResult& r, const LightEdit& edit, bool continues);
+  // A lighting entry of the history written back (undo) or again (redo).
+  void DoLightStep(SessionResult& r, std::uint64_t serial, bool undo);
   void DoEnterBoot(SessionResult& r);
   void DoSaveDraft(SessionResult& r);
   void DoLoadDraft(SessionResult& r);
   void DoDiscardDraft(SessionResult& r);
+
+  // Under stateMutex_: the history cleared, and the words that say so if it held anything.
+  void ClearHistory(SessionResult& r);
+  // Under stateMutex_: the view becomes `edited`, what changed pending and in the history.
+  void TakeView(Document edited);
+  // Undo (or redo) of the history's next entry (session_history.cpp).
+  StepOutcome Step(bool undo);
 
   // Result helpers: the job's sentence of success, or of failure and why.
   void Done(SessionResult& r, const std::string& arg = {});
@@ -197,6 +241,7 @@ class KeyboardSession {
   Document view_;
   PendingEdits pending_;
   LightState light_;
+  EditHistory history_;
 
   // The queue.
   mutable std::mutex queueMutex_;

@@ -42,6 +42,12 @@ void KeyboardSession::Fail(SessionResult& r, SessionCode code, const std::string
   r.words.push_back(WhyWords(code, code == SessionCode::kBusy ? link_->BusyHolder() : std::string(), file));
 }
 
+void KeyboardSession::ClearHistory(SessionResult& r) {
+  if (history_.Empty()) return;
+  history_.Clear();
+  r.words.push_back({session_text::kHistoryCleared, ""});
+}
+
 void KeyboardSession::FailDevice(SessionResult& r, int deviceResult) {
   Fail(r, SessionCodeOfDevice(deviceResult, link_->BusyCancelled()));
 }
@@ -72,6 +78,9 @@ void KeyboardSession::DoReadKeyboard(SessionResult& r, bool keepEdits) {
   }
   std::lock_guard lock(stateMutex_);
   if (!keepEdits) pending_ = {};
+  // A keyboard read again as a new document (Reload, or one that came back holding
+  // something else) leaves nothing the history could set back.
+  if (!keepEdits || !SameKeysAndMacros(fresh, base_)) ClearHistory(r);
   Document view = CloneDocument(fresh);
   if (!ReplayEdits(pending_, view)) {
     // The keyboard's macros and the edited ones together break the limits: the
@@ -175,11 +184,13 @@ void KeyboardSession::DoReadLighting(SessionResult& r) {
   Done(r);
 }
 
-void KeyboardSession::DoLightOp(SessionResult& r, const std::function<int(LightState&, DeviceLink&)>& op) {
+void KeyboardSession::DoLightOp(SessionResult& r, const LightEdit& edit, bool continues) {
   DeviceTransaction transaction(*link_);
   if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
   LightState s = Lighting();
-  const int rc = op(s, *link_);
+  const int profile = s.SelectedProfile;
+  const LightBytes before = LightBytesOf(s, profile);
+  const int rc = RunLightEdit(edit, s, *link_);
   // LIGHT_REFUSED shares its value with DEV_BUSY; with the keyboard lock claimed
   // above, it can only be the refusal.
   if (rc == LIGHT_REFUSED) return Fail(r, SessionCode::kRefused);
@@ -189,6 +200,13 @@ void KeyboardSession::DoLightOp(SessionResult& r, const std::function<int(LightS
   {
     std::lock_guard lock(stateMutex_);
     light_ = s;
+    const LightBytes after = LightBytesOf(s, profile);
+    if (after != before) {
+      HistoryEntry entry;
+      entry.profile = profile;
+      entry.light = LightStep{edit, profile, before, after};
+      history_.Push(std::move(entry), continues);
+    }
   }
   Done(r);
 }

@@ -27,6 +27,7 @@ int RunLightEdit(const LightEdit& edit, LightState& s, DeviceLink& link) {
     case LightOp::kToggleKey: return LightToggleKey(s, link, v);
     case LightOp::kAllKeys: return LightSetAllKeys(s, link, v != 0);
     case LightOp::kResetDefault: return LightResetDefault(s, link);
+    case LightOp::kReportRate: return LightSetReportRate(s, link, v);
   }
   return LIGHT_REFUSED;
 }

@@ -27,6 +27,7 @@ enum class LightOp {
   kToggleKey,          // value: control id of the key
   kAllKeys,            // value: 1 on, 0 off
   kResetDefault,
+  kReportRate,         // 0..3
 };
 
 struct LightEdit {

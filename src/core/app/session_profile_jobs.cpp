@@ -93,6 +93,7 @@ bool KeyboardSession::UploadWhole(SessionResult& r, Document doc) {
     std::lock_guard lock(stateMutex_);
     view_ = CloneDocument(doc);
     pending_ = {};
+    ClearHistory(r);
     if (outcome.uploaded == DEV_OK) {
       base_ = std::move(doc);
     } else {
@@ -187,6 +188,7 @@ void KeyboardSession::DoFactoryReset(SessionResult& r) {
   {
     std::lock_guard lock(stateMutex_);
     pending_ = {};
+    ClearHistory(r);
     view_ = CloneDocument(doc);
     base_ = std::move(doc);
   }

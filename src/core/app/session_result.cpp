@@ -35,6 +35,8 @@ constexpr std::array kJobWords = {
     JobWordsRow{SessionJob::kSaveDraft, {"SESSION_DRAFT_SAVE_DONE", "SESSION_DRAFT_SAVE_FAILED"}},
     JobWordsRow{SessionJob::kLoadDraft, {"SESSION_DRAFT_LOAD_DONE", "SESSION_DRAFT_LOAD_FAILED"}},
     JobWordsRow{SessionJob::kDiscardDraft, {"SESSION_DRAFT_DISCARD_DONE", "SESSION_DRAFT_DISCARD_FAILED"}},
+    JobWordsRow{SessionJob::kUndo, {"SESSION_UNDO_DONE", "SESSION_UNDO_FAILED"}},
+    JobWordsRow{SessionJob::kRedo, {"SESSION_REDO_DONE", "SESSION_REDO_FAILED"}},
 };
 
 // Chinese sentences end in a full-width stop and follow each other without a

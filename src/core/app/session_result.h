@@ -31,6 +31,8 @@ enum class SessionJob {
   kSaveDraft,
   kLoadDraft,
   kDiscardDraft,
+  kUndo,  // a lighting or report-rate entry of the edit history written back
+  kRedo,
 };
 
 enum class SessionCode {
@@ -90,6 +92,10 @@ inline constexpr const char* kWhyFileFault = "SESSION_WHY_FILE_FAULT";  // "%s" 
 // The whole-keyboard backup kept before a change, or that none could be.
 inline constexpr const char* kBackupKept = "SESSION_BACKUP_KEPT";
 inline constexpr const char* kBackupNotKept = "SESSION_BACKUP_NOT_KEPT";
+// The edit history was cleared: the keyboard's contents were read as a new document.
+inline constexpr const char* kHistoryCleared = "SESSION_HISTORY_CLEARED";
+// An undo or redo that would remove a macro that keys still play.
+inline constexpr const char* kWhyMacroInUse = "SESSION_WHY_MACRO_IN_USE";
 }  // namespace session_text
 
 // The sentences of each job: what was done, and what did not happen.

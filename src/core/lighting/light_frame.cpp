@@ -2,13 +2,13 @@
 
 namespace tarvolin {
 
-int FramedParamsWrite(DeviceLink& link, std::initializer_list<AreaWrite> writes) {
+int FramedParamsWrite(DeviceLink& link, std::span<const AreaWrite> writes) {
   int rc = DevBegin(link);
   for (const AreaWrite& w : writes) rc = FirstFailure(rc, DevWriteParams(link, w.data, w.offset));
   return FirstFailure(rc, DevEnd(link));
 }
 
-int FramedBankWrite(DeviceLink& link, int bank, std::initializer_list<AreaWrite> writes) {
+int FramedBankWrite(DeviceLink& link, int bank, std::span<const AreaWrite> writes) {
   int rc = DevBegin(link);
   for (const AreaWrite& w : writes) rc = FirstFailure(rc, DevWriteBank(link, w.data, w.offset, bank));
   return FirstFailure(rc, DevEnd(link));

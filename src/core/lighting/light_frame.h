@@ -4,6 +4,7 @@
 // begin to be closed; the result is DEV_OK or the first failing result code.
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 
 #include "core/common/le_bytes.h"
 #include "core/device/protocol.h"
@@ -15,8 +16,14 @@ struct AreaWrite {
   Bytes data;            // at most 56 bytes
 };
 
-int FramedParamsWrite(DeviceLink& link, std::initializer_list<AreaWrite> writes);
-int FramedBankWrite(DeviceLink& link, int bank, std::initializer_list<AreaWrite> writes);
+int FramedParamsWrite(DeviceLink& link, std::span<const AreaWrite> writes);
+int FramedBankWrite(DeviceLink& link, int bank, std::span<const AreaWrite> writes);
+inline int FramedParamsWrite(DeviceLink& link, std::initializer_list<AreaWrite> writes) {
+  return FramedParamsWrite(link, std::span<const AreaWrite>(writes.begin(), writes.size()));
+}
+inline int FramedBankWrite(DeviceLink& link, int bank, std::initializer_list<AreaWrite> writes) {
+  return FramedBankWrite(link, bank, std::span<const AreaWrite>(writes.begin(), writes.size()));
+}
 
 // Keeps the first failing result of a sequence of commands.
 constexpr int FirstFailure(int sofar, int next) { return sofar == DEV_OK ? next : sofar; }

@@ -67,6 +67,8 @@ inline constexpr int kCmdSaveSheet = 32789;   // the key sheet as PDF or SVG
 inline constexpr int kCmdPrintSheet = 32790;  // the key sheet through the print dialog
 inline constexpr int kCmdAutostart = 32791;  // start with the desktop: on or off
 inline constexpr int kCmdLanguageFirst = 32792;  // + language index: the language chosen
+inline constexpr int kCmdUndo = 32810;  // the edit history: Ctrl+Z
+inline constexpr int kCmdRedo = 32811;  // Ctrl+Y, Ctrl+Shift+Z
 inline constexpr int kSysCmdAbout = 16;
 
 inline void SetControlId(QWidget* widget, int id) {

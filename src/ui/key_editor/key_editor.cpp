@@ -19,6 +19,7 @@
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
+#include "ui/common/history_keys.h"
 #include "ui/key_editor/editor_placement.h"
 #include "ui/key_editor/key_input_filter.h"
 #include "ui/key_editor/mouse_functions.h"
@@ -313,7 +314,23 @@ void KeyEditor::showEvent(QShowEvent* event) {
 void KeyEditor::keyPressEvent(QKeyEvent* event) {
   // Enter and Escape do not close the editor; F1 opens help unless a recording runs.
   if (event->key() == Qt::Key_F1 && !Recording()) host_.OpenHelp();
+  if (const int command = ui::HistoryCommandOf(*event); command != 0 && !Recording()) {
+    StepHistory(command == ui::kCmdUndo);
+  }
   event->accept();
+}
+
+void KeyEditor::StepHistory(bool undo) {
+  if (dirty_) {
+    // A redo would drop the changes not applied; while the keyboard is away nothing is applied.
+    if (!undo || away_) return;
+    ApplyEdits();
+  }
+  if (!host_.StepHistory(undo)) return;
+  Reset();
+  LoadTarget();
+  dirty_ = false;
+  ShowWritable();
 }
 
 void KeyEditor::done(int result) {

@@ -82,6 +82,11 @@ class KeyEditor : public CBaseDialog {
   // Closing with work in it (changes not applied, a recording): the recording
   // stops and the user is asked Apply, Discard or Cancel. True when it closed.
   bool RequestClose();
+  // Ctrl+Z, Ctrl+Y, Ctrl+Shift+Z: the edit history, shared with the main window.
+  // Changes not applied yet become its newest entry first (while the keyboard is
+  // here), so an undo takes them back and a redo brings them again; the editor
+  // then shows the document as it is.
+  void StepHistory(bool undo);
   // The keyboard went away (true) or came back: the editor stays open and says
   // so, and OK and Apply stay off meanwhile.
   void SetKeyboardAway(bool away);

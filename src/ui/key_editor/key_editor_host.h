@@ -25,6 +25,9 @@ class KeyEditorHost {
   virtual CloseAnswer AskApplyDiscard(const char* key, const QString& text) = 0;
   // The editor closed: the clicked button takes back its normal look.
   virtual void EditorClosed(int /*targetButton*/) {}
+  // Undo (or redo) of the edit history's next entry: true when the document
+  // changed at once, so the editor shows it again.
+  virtual bool StepHistory(bool /*undo*/) { return false; }
 };
 
 // The key the editor opens on.

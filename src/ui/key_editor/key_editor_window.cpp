@@ -51,6 +51,9 @@ int KeyEditorWindow::ActiveTable() const { return ViewTableOf(link_.ActiveProfil
 // The editor works on the main window's copy of the session's view.
 void KeyEditorWindow::KeyAssignmentsChanged() { main_.StageEdited(); }
 
+// One history for both windows: the main window's.
+bool KeyEditorWindow::StepHistory(bool undo) { return main_.StepHistory(undo); }
+
 void KeyEditorWindow::OpenHelp() {
   const int language = GetLanguageIndex();
   OpenInBrowser(editor_.get(), HelpPageUrl(language), language);

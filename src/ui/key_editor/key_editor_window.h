@@ -34,6 +34,7 @@ class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
   void ShowMessage(const char* key, const QString& text) override;
   bool AskYesNo(const char* key, const QString& text) override;
   CloseAnswer AskApplyDiscard(const char* key, const QString& text) override;
+  bool StepHistory(bool undo) override;
 
   KeyEditor* Editor() const { return editor_.get(); }
 

@@ -114,7 +114,7 @@ bool LightingPanel::KeyClicked(int controlId) {
   if (std::find(gKeys.begin(), gKeys.end(), controlId) != gKeys.end()) return false;
   // D1..D6 have no LED of their own; they light LED 0 as a G key does.
   const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
-  const int rc = LightToggleKey(*host_.state, *host_.link, dKey ? gKeys.front() : controlId);
+  const int rc = Edit({LightOp::kToggleKey, dKey ? gKeys.front() : controlId});
   if (rc == LIGHT_REFUSED) return true;  // not the per-key effect: the click does nothing
   // Keys that share an LED change together, so every frame is drawn again.
   PaintKeyFrames(host_.keyButtons, *host_.state);
@@ -124,15 +124,25 @@ bool LightingPanel::KeyClicked(int controlId) {
 
 void LightingPanel::ReportRateClicked(int rate) {
   const DeviceTransaction transaction(*host_.link);
-  AfterWrite(LightSetReportRate(*host_.state, *host_.link, rate));
+  AfterWrite(Edit({LightOp::kReportRate, rate}));
   ShowReportRate();
 }
 
 void LightingPanel::ResetDefault() {
   const DeviceTransaction transaction(*host_.link);
-  const int rc = LightResetDefault(*host_.state, *host_.link);
+  const int rc = Edit({LightOp::kResetDefault, 0});
   Refresh();
   AfterWrite(rc);
+}
+
+int LightingPanel::Edit(const LightEdit& edit, bool continues) {
+  LightState& s = *host_.state;
+  const int profile = s.SelectedProfile;
+  const LightBytes before = LightBytesOf(s, profile);
+  const int rc = RunLightEdit(edit, s, *host_.link);
+  const LightBytes after = LightBytesOf(s, profile);
+  if (rc == DEV_OK && after != before && host_.recordStep) host_.recordStep(LightStep{edit, profile, before, after}, continues);
+  return rc;
 }
 
 void LightingPanel::AfterWrite(int result) {
@@ -277,7 +287,7 @@ void LightingPanel::EffectChosen(int index) {
   ClearKeyFrames(host_.keyButtons);
   // An effect the application does not know is listed but never sent; the list
   // goes back to what the keyboard holds.
-  const int rc = LightSetEffect(*host_.state, *host_.link, effect);
+  const int rc = Edit({LightOp::kEffect, effect});
   if (rc == LIGHT_REFUSED) {
     Refresh();
     return;
@@ -290,28 +300,28 @@ void LightingPanel::EffectChosen(int index) {
 void LightingPanel::UserModeChosen(int index) {
   if (filling_ || index < 0) return;
   const DeviceTransaction transaction(*host_.link);
-  const int rc = LightSetUserSlot(*host_.state, *host_.link, index);
+  const int rc = Edit({LightOp::kUserSlot, index});
   PaintKeysIfPerKey();
   AfterWrite(rc);
 }
 
 void LightingPanel::DirectionChosen(int variant) {
   const DeviceTransaction transaction(*host_.link);
-  const int rc = LightSetVariant(*host_.state, *host_.link, variant);
+  const int rc = Edit({LightOp::kVariant, variant});
   ShowDirection(SelectedEffect());
   AfterWrite(rc);
 }
 
 void LightingPanel::ToolChosen(int tool) {
   const DeviceTransaction transaction(*host_.link);
-  const int rc = LightSetTool(*host_.state, *host_.link, tool);
+  const int rc = Edit({LightOp::kTool, tool});
   ShowTools();
   AfterWrite(rc);
 }
 
 void LightingPanel::AllKeys(bool on) {
   const DeviceTransaction transaction(*host_.link);
-  const int rc = LightSetAllKeys(*host_.state, *host_.link, on);
+  const int rc = Edit({LightOp::kAllKeys, on ? 1 : 0});
   PaintKeysIfPerKey();
   AfterWrite(rc);
 }
@@ -321,14 +331,14 @@ void LightingPanel::MulticolourClicked(int id) {
   LightState& s = *host_.state;
   int rc = DEV_OK;
   if (id == ids::kMulticolour) {
-    rc = LightToggleMulticolour(s, *host_.link);
+    rc = Edit({LightOp::kToggleMulticolour, 0});
     // Multicolour lights the keys in many colours; single colour shows colour A.
     // The per-key effect keeps its frames of lit keys.
     if (SelectedEffect() == kEffectUserKeys && IsOpen()) PaintKeysIfPerKey();
     else if (s.variantSet) ClearKeyFrames(host_.keyButtons);
     else FrameAllKeys(host_.keyButtons, ToQColor(s.colourA));
   } else {
-    rc = id == ids::kColourDMulti ? LightToggleColourD(s, *host_.link) : LightToggleColourE(s, *host_.link);
+    rc = Edit({id == ids::kColourDMulti ? LightOp::kToggleColourD : LightOp::kToggleColourE, 0});
   }
   ShowColourControls();
   AfterWrite(rc);

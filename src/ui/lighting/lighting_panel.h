@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/app/edit_history.h"
+#include "core/app/session_light.h"
 #include "core/device/device_link.h"
 #include "core/lighting/light_state.h"
 #include "ui/lighting/lighting_key_view.h"
@@ -91,6 +93,8 @@ class LightingPanel : public QObject {
     KeyButtonMap keyButtons;        // key buttons, G buttons and Fn, by control id
     std::array<CPngButton*, 4> reportButtons{};  // report-rate steps 0..3 (1147, 1168-1170)
     std::function<void()> rebuildAssignmentView;  // the keys' look with the panel closed
+    // Each edit the keyboard took, for the edit history (`continues`: a slider drag goes on).
+    std::function<void(const LightStep&, bool continues)> recordStep;
   };
 
   LightingPanel(Host host, int languageIndex);
@@ -141,7 +145,7 @@ class LightingPanel : public QObject {
   CPngButton* AddTextButton(int id, const char* layoutKey, const char* textKey);
   ColorStatic* AddLabel(const Label& label);
   PanelPicture* AddPicture(int id, const char* layoutKey, const QString& picture, bool on = false);
-  CSkinColorBtn* AddColourButton(int id, const char* layoutKey, std::function<int(LightColour)> write);
+  CSkinColorBtn* AddColourButton(int id, const char* layoutKey, LightOp op);
   const QPixmap& Pixmap(const QString& name);
   void ShowPicture(int id, const QString& name, bool on);
   template <typename T>
@@ -173,6 +177,9 @@ class LightingPanel : public QObject {
   void ApplyVisibility(int effect);
   void PaintKeysIfPerKey();
   int SelectedEffect() const;
+  // One edit of the selected profile's lighting, inside the caller's transaction:
+  // its result, and its entry handed to the history when the keyboard took it.
+  int Edit(const LightEdit& edit, bool continues = false);
   // After an edit: a failed write is followed by a read of the keyboard.
   void AfterWrite(int result);
 
@@ -188,6 +195,7 @@ class LightingPanel : public QObject {
     bool pending = false;   // a position waits for it
     int position = 0;       // the last position posted
     QElapsedTimer last;     // since the last write
+    bool inDrag = false;    // a drag wrote already: its next writes continue its history entry
   };
   std::map<int, SliderWrite> sliderWrites_;
   QTimer refreshTimer_;  // timer 1051

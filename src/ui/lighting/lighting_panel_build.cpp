@@ -75,17 +75,16 @@ PanelPicture* LightingPanel::AddPicture(int id, const char* layoutKey, const QSt
   return p;
 }
 
-CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey,
-                                               std::function<int(LightColour)> write) {
+CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey, LightOp op) {
   auto* b = new CSkinColorBtn(host_.window);
   LayoutControl(*b, host_.window->SkinIniPath().toStdString(), kLayoutSection, layoutKey);
   SetControlId(b, id);
   controls_[id] = b;
   // The automatic choice (an invalid colour) stands for the picker's automatic colour.
-  connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, write](const QColor& chosen) {
+  connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, op](const QColor& chosen) {
     const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
     const DeviceTransaction transaction(*host_.link);
-    const int rc = write(ToLightColour(colour));
+    const int rc = Edit({op, static_cast<int>(ToLightColour(colour))});
     // The per-key effect frames its lit keys in the user colour; the other
     // effects show the colour just chosen on every key.
     if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeysIfPerKey();
@@ -192,15 +191,13 @@ void LightingPanel::BuildColourControls() {
   for (const Label& l : labels) AddLabel(l);
   Get<ColorStatic>(ids::kColourHeading)->setFont(HeadingFont());
 
-  LightState& s = *host_.state;
-  DeviceLink& link = *host_.link;
   for (const auto& [id, key] : {std::pair{1152, "CONTROL_FYYSButton"}, std::pair{1155, "CONTROL_HXysButton"},
                                 std::pair{1158, "CONTROL_JTysButton"}})
-    AddColourButton(id, key, [&s, &link](LightColour c) { return LightSetColourA(s, link, c); });
-  AddColourButton(1160, "CONTROL_USERysButton", [&s, &link](LightColour c) { return LightSetColourC(s, link, c); });
-  AddColourButton(1162, "CONTROL_USERjsButton", [&s, &link](LightColour c) { return LightSetColourB(s, link, c); });
-  AddColourButton(1187, "CONTROL_TSysButton", [&s, &link](LightColour c) { return LightSetColourD(s, link, c); });
-  AddColourButton(1191, "CONTROL_CDysButton", [&s, &link](LightColour c) { return LightSetColourE(s, link, c); });
+    AddColourButton(id, key, LightOp::kColourA);
+  AddColourButton(1160, "CONTROL_USERysButton", LightOp::kColourC);
+  AddColourButton(1162, "CONTROL_USERjsButton", LightOp::kColourB);
+  AddColourButton(1187, "CONTROL_TSysButton", LightOp::kColourD);
+  AddColourButton(1191, "CONTROL_CDysButton", LightOp::kColourE);
 
   for (const auto& [id, key] : {std::pair{ids::kMulticolour, "CONTROL_FYSJSStaPic"},
                                 std::pair{ids::kColourDMulti, "CONTROL_TSsjsStaPic"},
@@ -214,7 +211,7 @@ void LightingPanel::BuildColourControls() {
     const int value = trigger;
     connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, value] {
       const DeviceTransaction transaction(*host_.link);
-      AfterWrite(LightSetTrigger(*host_.state, *host_.link, value));
+      AfterWrite(Edit({LightOp::kTrigger, value}));
       ShowColourControls();
     });
   }
@@ -226,7 +223,7 @@ void LightingPanel::BuildColourControls() {
     connect(AddPicture(ids::kPresetFirst + i, presets[i], QString(presetPictures[i]) + ".bmp"), &PanelPicture::Clicked,
             this, [this, i] {
               const DeviceTransaction transaction(*host_.link);
-              AfterWrite(LightSetPresetColour(*host_.state, *host_.link, i));
+              AfterWrite(Edit({LightOp::kPresetColour, i}));
               ShowColourControls();
             });
   }

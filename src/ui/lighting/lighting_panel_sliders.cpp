@@ -47,15 +47,25 @@ void LightingPanel::SliderMoved(int id, int position) {
 }
 
 // Writes the last position the slider posted, if one waits; unchanged values send nothing.
+// The writes of one drag are one entry of the edit history.
 void LightingPanel::WriteSlider(int id) {
   SliderWrite& w = sliderWrites_.at(id);
   w.due.stop();
-  if (!w.pending) return;
-  w.pending = false;
-  w.last.start();
-  const DeviceTransaction transaction(*host_.link);
-  AfterWrite(id == ids::kBrightness ? LightSetBrightness(*host_.state, *host_.link, w.position)
-                                    : LightSetSpeed(*host_.state, *host_.link, w.position));
+  const auto* slider = Get<CBitmapSlider>(id);
+  const bool dragging = slider != nullptr && slider->Dragging();
+  if (w.pending) {
+    w.pending = false;
+    w.last.start();
+    const DeviceTransaction transaction(*host_.link);
+    const bool brightness = id == ids::kBrightness;
+    const LightState& s = *host_.state;
+    const int was = brightness ? s.brightness : s.speed;
+    AfterWrite(Edit({brightness ? LightOp::kBrightness : LightOp::kSpeed, w.position}, w.inDrag));
+    // A write that changed nothing made no entry for the drag's next ones to continue.
+    const bool changed = (brightness ? s.brightness : s.speed) != was;
+    w.inDrag = dragging && (w.inDrag || changed);
+  }
+  if (!dragging) w.inDrag = false;
 }
 
 }  // namespace tarvolin::ui

@@ -21,9 +21,10 @@
 #include "ui/dialogs/about_box.h"
 #include "ui/main_window/apply_progress_view.h"
 #include "ui/common/control_ids.h"
+#include "ui/common/history_keys.h"
 #include "ui/common/help.h"
 #include "ui/main_window/key_cap_button.h"
-#include "ui/main_window/key_legend.h"
+#include "core/document/key_legend.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/dialogs/prompts.h"
 #include "ui/main_window/system_menu.h"
@@ -229,6 +230,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
     OpenLink(HelpPageUrl(GetLanguageIndex()));
     return true;
+  }
+  if (type == QEvent::KeyPress) {
+    if (const int command = HistoryCommandOf(*key); command != 0) {
+      Command(command);
+      return true;
+    }
   }
   return false;
 }

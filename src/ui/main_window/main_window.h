@@ -28,6 +28,8 @@
 #include "widgets/base_dialog.h"
 #include "widgets/png_button.h"
 
+class QMenu;
+
 namespace tarvolin::ui {
 
 class ApplyProgressView;
@@ -90,6 +92,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   bool CloseKeyEditorIfOpen(CloseMode mode);
   void OpenAbout();
   AboutBox* About() const { return about_; }
+  // Undo (or redo) of the edit history's next entry, from the menu, the keys or
+  // the key editor. True when the view changed at once (a key or macro entry);
+  // a lighting entry is written by a request whose result comes later.
+  bool StepHistory(bool undo);
 
   // Window state, for the windows that work with it and for tests.
   bool PendingChanges() const { return pending_; }
@@ -164,6 +170,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   // A request whose result is said whether it succeeded or not.
   void RequestAndSay(SessionRequestId id);
   void ReloadFromKeyboard();
+  // main_window_history.cpp: the undo and redo entries of the window's menu.
+  void AddHistoryEntries(QMenu& menu, int languageIndex);
+  // A result whose job read the keyboard as a new document, so the history went.
+  void NoteHistoryCleared(const SessionResult& result);
   // main_window_settings.cpp: the choices of the tray and window menus.
   void ToggleAutostart();
   void ChooseLanguage(int languageIndex);
@@ -204,6 +214,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   QString links_[3];
   bool initialised_ = false;
   bool pending_ = false;
+  bool historyCleared_ = false;  // the history went, and nothing was edited since
   bool exited_ = false;
   bool exitAsking_ = false;  // the exit sequence is asking the user
   bool forceExit_ = false;   // a stop signal came meanwhile: nobody is asked any more

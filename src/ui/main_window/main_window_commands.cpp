@@ -106,6 +106,8 @@ void MainWindow::Command(int id) {
       return;
     case kCmdReload: ReloadFromKeyboard(); return;
     case kCmdAutostart: ToggleAutostart(); return;
+    case kCmdUndo: StepHistory(true); return;
+    case kCmdRedo: StepHistory(false); return;
     default: KeyClicked(id); return;
   }
 }

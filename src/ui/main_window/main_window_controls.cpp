@@ -166,6 +166,7 @@ void MainWindow::MakeLightingPanel(int languageIndex) {
   }
   for (int i = 0; i < 4; ++i) host.reportButtons[static_cast<std::size_t>(i)] = buttons_[kReportButtons[i]];
   host.rebuildAssignmentView = [this] { RebuildKeyView(); };
+  host.recordStep = [this](const LightStep& step, bool continues) { session_->RecordLighting(step, continues); };
   lighting_ = std::make_unique<LightingPanel>(std::move(host), languageIndex);
 }
 

@@ -42,6 +42,8 @@ void MainWindow::PopUpFileMenu() {
   const auto add = [this](QMenu& to, const QString& text, int command) {
     return to.addAction(text, this, [this, command] { Command(command); });
   };
+  AddHistoryEntries(menu, language);
+  menu.addSeparator();
   add(menu, LangText("MENU_1", language), kCmdImport);
   QMenu* into = menu.addMenu(LangText("MENU_IMPORT_PROFILE", language));
   into->setEnabled(active >= 0);

@@ -101,8 +101,16 @@ void MainWindow::OnResult(const SessionResult& result) {
                          (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
                           !session_->Connected());
   if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
+  NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
+  // A lighting entry written back, or not all of it: the panel and the rate
+  // buttons show what the keyboard holds now.
+  if ((result.job == SessionJob::kUndo || result.job == SessionJob::kRedo) && lighting_ &&
+      result.code != SessionCode::kCancelled) {
+    lighting_->ReadAll();
+    ShowReportRate(lighting_->ReportRate());
+  }
   if (result.Ok() && then) then(result);
 }
 

@@ -1,4 +1,4 @@
-#include "ui/main_window/key_legend.h"
+#include "core/document/key_legend.h"
 
 #include "core/document/document_keys.h"
 #include "core/keys/key_lists.h"
@@ -6,7 +6,7 @@
 #include "core/lang/language.h"
 #include "core/platform/utf16_text.h"
 
-namespace tarvolin::ui {
+namespace tarvolin {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string KeyLegend(const Document& document, const KeyAssignment& entry, int 
   }
 }
 
-}  // namespace tarvolin::ui
+}  // namespace tarvolin
