@@ -2,10 +2,19 @@
 // The look of the platform controls that sit on a skin picture (drop-down lists,
 // edits, list views): dark fields with the skin's blue for the selection, so they
 // match the pictures around them.
+#include <QColor>
+#include <QRectF>
 #include <QString>
+
+class QPainter;
 
 namespace tarvolin {
 
 QString SkinControlStyleSheet();
+
+// The keyboard focus on a picture control: a frame in the skin's accent colour
+// with a dark line inside it, so that it shows on light and dark pictures alike.
+QColor SkinFocusColour();
+void DrawFocusFrame(QPainter& painter, const QRectF& rect);
 
 }  // namespace tarvolin
