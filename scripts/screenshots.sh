@@ -93,12 +93,13 @@ next_window() {
 }
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY] [--find KEY TEXT]] [--apps] [--about] [--update]
-#   [--langmenu] [--menu] [--reset]: the real tarvolin on a virtual keyboard
+#   [--editor KEY [--tab KEY] [--find KEY TEXT]] [--tabs N] [--apps] [--about]
+#   [--update] [--langmenu] [--menu] [--reset]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin, with TEXT typed into
-# its search line KEY (what was found shown under it); --apps photographs the
+# its search line KEY (what was found shown under it); --tabs presses Tab N times
+# in the window photographed (the focus frame); --apps photographs the
 # application profiles, opened from the profile manager, with three rules;
 # --about the about box (window menu, Alt+Space); --update the firmware update
 # dialog (from the menu button's menu); --langmenu the window with the menu
@@ -109,7 +110,7 @@ next_window() {
 shoot_app() {
   local name="$1"; shift
   wanted "$name" || return 0
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -120,6 +121,7 @@ shoot_app() {
       --editor) editor="$2"; shift 2 ;;
       --tab) tab="$2"; shift 2 ;;
       --find) find="$2"; findText="$3"; shift 3 ;;
+      --tabs) tabs="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
       --about) about=1; shift ;;
       --update) update=1; shift ;;
@@ -255,6 +257,8 @@ shoot_app() {
       xdotool key Escape Escape
     else
       rest_mouse "$shot" "${mouse[@]}"
+      for _ in $(seq "$tabs"); do xdotool key Tab; done
+      [ "$tabs" = 0 ] || sleep 0.3
       cut "$name" "$shot" "$skin" "$scale"
     fi
     "$bin/tarvolin" /Kill
@@ -292,6 +296,10 @@ shoot_app editor-find-media --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MED
 shoot_app editor-find-media-zh --lang 1 --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol
 shoot_app editor-find-media-2x --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol --scale 2
 shoot_app editor-find-media-zh-2x --lang 1 --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol --scale 2
+# The keyboard focus: on a key of the main window, on a button of the editor.
+shoot_app main-focus-key --tabs 9
+shoot_app editor-focus-button --editor KEY_01E --tabs 1
+shoot_app editor-focus-button-zh-2x --lang 1 --editor KEY_01E --tabs 1 --scale 2
 shoot main-panel-zh --lang 1 --select "$assigned" --panel user Main
 shoot main-states --select "$assigned" --down KEY_012 --hover KEY_013 --disable KEY_03B,KEY_03C,KEY_03D,KEY_03E,FUNC_PROFILE3 Main
 shoot main-lighting --panel user --lit KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_001,KEY_039,FUNC_G1 Main

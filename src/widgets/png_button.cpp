@@ -188,7 +188,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, w - 2, h - 2));
   }
-  if (hasFocus()) DrawFocusFrame(p, QRectF(0, 0, w, h));
+  if (hasFocus() && focusShown_) DrawFocusFrame(p, QRectF(0, 0, w, h));
   current_ = sheet;
   if (style_.showText && !text().isEmpty()) {
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -242,6 +242,15 @@ void CPngButton::keyReleaseEvent(QKeyEvent* event) {
     return;
   }
   QAbstractButton::keyReleaseEvent(event);
+}
+
+// A window that becomes active hands its focus to a control without a frame, as
+// a click does; Tab, the arrows and the program's own choice show it.
+void CPngButton::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  focusShown_ = reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason &&
+                reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+  QAbstractButton::focusInEvent(event);
 }
 
 // A quick second click arrives as a double-click; it counts as a press of its own.

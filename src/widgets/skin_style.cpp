@@ -11,8 +11,9 @@ void DrawFocusFrame(QPainter& painter, const QRectF& rect) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(SkinFocusColour(), 2));
   painter.drawRect(rect.adjusted(1, 1, -1, -1));
-  painter.setPen(QPen(QColor(0x0f, 0x11, 0x15), 1));
-  painter.drawRect(rect.adjusted(2.5, 2.5, -2.5, -2.5));
+  // A dotted white line inside: the focus, not the orange of an assigned key.
+  painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+  painter.drawRect(rect.adjusted(3.5, 3.5, -3.5, -3.5));
   painter.restore();
 }
 

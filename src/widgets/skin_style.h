@@ -13,7 +13,8 @@ namespace tarvolin {
 QString SkinControlStyleSheet();
 
 // The keyboard focus on a picture control: a frame in the skin's accent colour
-// with a dark line inside it, so that it shows on light and dark pictures alike.
+// with a dotted white line inside it, so that it shows on light and dark pictures
+// alike and differs from the orange of an assigned key.
 QColor SkinFocusColour();
 void DrawFocusFrame(QPainter& painter, const QRectF& rect);
 

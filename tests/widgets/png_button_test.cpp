@@ -156,10 +156,11 @@ TEST(PngButton, FocusShowsTheSkinsFrameAndReturnPressesTheButton) {
   b->setGeometry(20, 20, 30, 20);
   b->SetImagesAt(20, 20, &s.normal, &s.over, &s.down, &s.disabled, &s.selected);
   window.show();
-  QApplication::setActiveWindow(&window);  // gives the first button the focus
+  QApplication::setActiveWindow(&window);  // gives the first button the focus, unframed
   EXPECT_EQ(b->focusPolicy(), Qt::TabFocus);
-  other->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(b->hasFocus());
   EXPECT_EQ(PixelOf(*b, {1, 1}), QColor(Qt::white));
+  other->setFocus(Qt::TabFocusReason);
   b->setFocus(Qt::TabFocusReason);
   ASSERT_TRUE(b->hasFocus());
   EXPECT_EQ(PixelOf(*b, {1, 1}), SkinFocusColour());

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kRowHeight = 26;
 constexpr int kMostRows = 6;
-constexpr int kMinWidth = 240;
+constexpr int kMinWidth = 200;
 constexpr int kMargin = 8;  // kept free at the window's edges
 const QColor kGreyText(0x8a, 0x90, 0x9a);
 

@@ -101,6 +101,9 @@ void KeyEditor::Begin(const KeyEditorTarget& target) {
   show();
   raise();
   activateWindow();
+  // The keys start on the single-key tab's "Press a key…" (Space arms it), not on
+  // the close glyph, which comes first as read.
+  if (capture_->isVisible()) capture_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 int KeyEditor::Open(const KeyEditorTarget& target) {
