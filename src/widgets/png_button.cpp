@@ -244,12 +244,8 @@ void CPngButton::keyReleaseEvent(QKeyEvent* event) {
   QAbstractButton::keyReleaseEvent(event);
 }
 
-// A window that becomes active hands its focus to a control without a frame, as
-// a click does; Tab, the arrows and the program's own choice show it.
 void CPngButton::focusInEvent(QFocusEvent* event) {
-  const Qt::FocusReason reason = event->reason();
-  focusShown_ = reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason &&
-                reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+  focusShown_ = ShowsFocusFrame(event->reason());
   QAbstractButton::focusInEvent(event);
 }
 

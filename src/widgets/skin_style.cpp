@@ -6,6 +6,11 @@ namespace tarvolin {
 
 QColor SkinFocusColour() { return QColor(0xff, 0x82, 0x00); }
 
+bool ShowsFocusFrame(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+
 void DrawFocusFrame(QPainter& painter, const QRectF& rect) {
   painter.save();
   painter.setBrush(Qt::NoBrush);

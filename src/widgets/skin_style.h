@@ -17,5 +17,9 @@ QString SkinControlStyleSheet();
 // alike and differs from the orange of an assigned key.
 QColor SkinFocusColour();
 void DrawFocusFrame(QPainter& painter, const QRectF& rect);
+// Whether a control given the focus for this reason shows the frame: Tab, the
+// arrows and the program's own choice do; a window's activation and a click
+// do not (as the focus rectangles of the original stay hidden until keys are used).
+bool ShowsFocusFrame(Qt::FocusReason reason);
 
 }  // namespace tarvolin
