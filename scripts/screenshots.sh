@@ -25,6 +25,10 @@ export XDG_CONFIG_HOME="$out/.config" XDG_DATA_HOME="$out/.data"
 
 # cut NAME ID WINDOW: photographs window ID as NAME.png, the corners its skin's
 # mask cuts away made transparent.
+# TARVOLIN_SCREENSHOT_ONLY (an extended regular expression) takes only the shots
+# whose names match it.
+wanted() { [ -z "${TARVOLIN_SCREENSHOT_ONLY:-}" ] || [[ "$1" =~ $TARVOLIN_SCREENSHOT_ONLY ]]; }
+
 cut() {
   local name="$1" id="$2" window="$3" scale="${4:-1}"
   local mask
@@ -52,6 +56,7 @@ rest_mouse() {
 # away are made transparent in the PNG.
 shoot() {
   local name="$1"; shift
+  wanted "$name" || return 0
   local mouse=()
   if [ "${1:-}" = "--mouse" ]; then mouse=("$2" "$3"); shift 3; fi
   "$bin/tarvolin-skin-preview" "$@" &
@@ -88,11 +93,13 @@ next_window() {
 }
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
-#   [--editor KEY [--tab KEY]] [--apps] [--about] [--update] [--langmenu] [--menu]
-#   [--reset] [--undo]: the real tarvolin on a virtual keyboard
+#   [--editor KEY [--tab KEY] [--find KEY TEXT]] [--tabs N] [--apps] [--about]
+#   [--update] [--langmenu] [--menu] [--reset] [--undo]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
-# main-window control KEY instead, on tab KEY of its skin; --apps photographs the
+# main-window control KEY instead, on tab KEY of its skin, with TEXT typed into
+# its search line KEY (what was found shown under it); --tabs presses Tab N times
+# in the window photographed (the focus frame); --apps photographs the
 # application profiles, opened from the profile manager, with three rules;
 # --about the about box (window menu, Alt+Space); --update the firmware update
 # dialog (from the menu button's menu); --langmenu the window with the menu
@@ -104,7 +111,8 @@ next_window() {
 # (exported, then through tarvolinctl doc sheet) as a PNG instead of a window.
 shoot_app() {
   local name="$1"; shift
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
+  wanted "$name" || return 0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -114,6 +122,8 @@ shoot_app() {
       --effect) effect="$2"; shift 2 ;;
       --editor) editor="$2"; shift 2 ;;
       --tab) tab="$2"; shift 2 ;;
+      --find) find="$2"; findText="$3"; shift 3 ;;
+      --tabs) tabs="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
       --about) about=1; shift ;;
       --update) update=1; shift ;;
@@ -180,6 +190,13 @@ shoot_app() {
       xdotool windowmove --sync "$shot" 0 0
       sleep 0.3
       if [ -n "$tab" ]; then click_control "$shot" Composite "$tab" "$scale"; fi
+      if [ -n "$find" ]; then
+        click_control "$shot" Composite "$find" "$scale"
+        xdotool type --delay 60 "$findText"
+        sleep 0.3
+        # The pointer rests beside the list, so that no row is lit under it.
+        mouse=("$((20 * scale))" "$((400 * scale))")
+      fi
       skin=Composite
     fi
     if [ "$apps" = 1 ]; then
@@ -254,6 +271,8 @@ shoot_app() {
       xdotool key Escape Escape
     else
       rest_mouse "$shot" "${mouse[@]}"
+      for _ in $(seq "$tabs"); do xdotool key Tab; done
+      [ "$tabs" = 0 ] || sleep 0.3
       cut "$name" "$shot" "$skin" "$scale"
     fi
     "$bin/tarvolin" /Kill
@@ -283,6 +302,18 @@ shoot_app editor-media-looked --editor KEY_01E --tab CONTROL_MEDIA
 shoot_app editor-macro-zh-2x --lang 1 --editor FUNC_MACRO --scale 2
 shoot_app editor-macro-2x --editor FUNC_G1 --scale 2
 shoot_app editor-disabled-zh-2x --lang 1 --editor KEY_0B8 --scale 2
+# Find-as-you-type: keys (F13 among them, which the keyboard cannot send) and the
+# media keys found by "vol", in both languages.
+shoot_app editor-find-keys --editor KEY_01E --find FUNC_KEY_FIND f1
+shoot_app editor-find-keys-zh-2x --lang 1 --editor KEY_01E --find FUNC_KEY_FIND f1 --scale 2
+shoot_app editor-find-media --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol
+shoot_app editor-find-media-zh --lang 1 --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol
+shoot_app editor-find-media-2x --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol --scale 2
+shoot_app editor-find-media-zh-2x --lang 1 --editor KEY_01E --tab CONTROL_MEDIA --find FUNC_MEDIA_FIND vol --scale 2
+# The keyboard focus: on a key of the main window, on a button of the editor.
+shoot_app main-focus-key --tabs 9
+shoot_app editor-focus-button --editor KEY_01E --tabs 1
+shoot_app editor-focus-button-zh-2x --lang 1 --editor KEY_01E --tabs 1 --scale 2
 shoot main-panel-zh --lang 1 --select "$assigned" --panel user Main
 shoot main-states --select "$assigned" --down KEY_012 --hover KEY_013 --disable KEY_03B,KEY_03C,KEY_03D,KEY_03E,FUNC_PROFILE3 Main
 shoot main-lighting --panel user --lit KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_001,KEY_039,FUNC_G1 Main

@@ -8,6 +8,7 @@
 
 #include "core/platform/private_profile.h"
 #include "widgets/mask_region.h"
+#include "widgets/reading_order.h"
 #include "widgets/skin_picture.h"
 
 namespace tarvolin {
@@ -108,6 +109,22 @@ bool CBaseDialog::BeginSystemMove() {
 void CBaseDialog::done(int result) {
   ReleaseSkin();
   QDialog::done(result);
+}
+
+bool CBaseDialog::focusNextPrevChild(bool next) {
+  const QList<QWidget*> order = ReadingOrder(this);
+  QList<QWidget*> reachable;
+  for (QWidget* w : order)
+    if (w->isVisible() && w->isEnabled()) reachable << w;
+  if (reachable.isEmpty()) return false;
+  QWidget* focus = focusWidget();
+  qsizetype at = -1;
+  for (qsizetype i = 0; i < reachable.size() && focus; ++i)
+    if (reachable[i] == focus || reachable[i]->isAncestorOf(focus)) at = i;
+  const qsizetype count = reachable.size();
+  const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+  reachable[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 }  // namespace tarvolin

@@ -54,6 +54,9 @@ class CBaseDialog : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void done(int result) override;
   void showEvent(QShowEvent* event) override;
+  // Tab and Shift+Tab follow the controls as they are read, where they are at the
+  // time (the skin, the flip and the tabs move and show them).
+  bool focusNextPrevChild(bool next) override;
   // Hands the move over to the window system (X11 and Wayland alike); false when it refuses.
   virtual bool BeginSystemMove();
 

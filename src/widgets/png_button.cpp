@@ -1,14 +1,19 @@
 #include "widgets/png_button.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include "widgets/skin_style.h"
 
 namespace tarvolin {
 
 CPngButton::CPngButton(QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  setFocusPolicy(Qt::NoFocus);
+  // Tab reaches every button; a click does not take the focus from where the
+  // user types.
+  setFocusPolicy(Qt::TabFocus);
   tooltipTimer_.setSingleShot(true);
   tooltipTimer_.setInterval(kTooltipDelayMs);
   connect(&tooltipTimer_, &QTimer::timeout, this, [this] {
@@ -183,6 +188,7 @@ void CPngButton::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(1, 1, w - 2, h - 2));
   }
+  if (hasFocus() && focusShown_) DrawFocusFrame(p, QRectF(0, 0, w, h));
   current_ = sheet;
   if (style_.showText && !text().isEmpty()) {
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -213,6 +219,34 @@ void CPngButton::leaveEvent(QEvent* event) {
   DestroyTooltip();
   update();
   QAbstractButton::leaveEvent(event);
+}
+
+// Return and Enter press the button as Space does: down on the press, the click
+// on the release (so the release does not reach what the click starts).
+void CPngButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if (!event->isAutoRepeat()) setDown(true);
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
+}
+
+void CPngButton::keyReleaseEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if (isDown()) {
+      setDown(false);
+      click();
+    }
+    event->accept();
+    return;
+  }
+  QAbstractButton::keyReleaseEvent(event);
+}
+
+void CPngButton::focusInEvent(QFocusEvent* event) {
+  focusShown_ = ShowsFocusFrame(event->reason());
+  QAbstractButton::focusInEvent(event);
 }
 
 // A quick second click arrives as a double-click; it counts as a press of its own.

@@ -81,6 +81,9 @@ class CPngButton : public QAbstractButton {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -113,6 +116,9 @@ class CPngButton : public QAbstractButton {
   QString keyName_;
   bool frame_ = false;
   QColor frameColour_ = Qt::black;
+  // The focus came from the keyboard (or the program), not with the window's
+  // activation: only then is the focus frame drawn.
+  bool focusShown_ = false;
 };
 
 }  // namespace tarvolin

@@ -1,6 +1,26 @@
 #include "widgets/skin_style.h"
 
+#include <QPainter>
+
 namespace tarvolin {
+
+QColor SkinFocusColour() { return QColor(0xff, 0x82, 0x00); }
+
+bool ShowsFocusFrame(Qt::FocusReason reason) {
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+         reason != Qt::MenuBarFocusReason;
+}
+
+void DrawFocusFrame(QPainter& painter, const QRectF& rect) {
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(SkinFocusColour(), 2));
+  painter.drawRect(rect.adjusted(1, 1, -1, -1));
+  // A dotted white line inside: the focus, not the orange of an assigned key.
+  painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+  painter.drawRect(rect.adjusted(3.5, 3.5, -3.5, -3.5));
+  painter.restore();
+}
 
 QString SkinControlStyleSheet() {
   return QStringLiteral(
@@ -14,6 +34,9 @@ QString SkinControlStyleSheet() {
       "QAbstractItemView::indicator:checked, QCheckBox::indicator:checked { background: #0064ff;"
       " border-color: #4d90ff; }"
       "QComboBox:hover, QLineEdit:hover { border-color: #ff8200; }"
+      // The keyboard focus in the accent colour, wider than the hover line.
+      "QComboBox:focus, QLineEdit:focus, QAbstractItemView:focus { border: 2px solid #ff8200; }"
+      "QCheckBox::indicator:focus { border: 2px solid #ff8200; }"
       "QComboBox::drop-down { border: none; width: 18px; }"
       "QComboBox QAbstractItemView { background: #15171c; color: #dfe3e8; border: 1px solid #2e333c;"
       " selection-background-color: #0064ff; }"

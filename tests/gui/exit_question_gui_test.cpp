@@ -57,6 +57,7 @@ TEST_F(ExitQuestionGui, KillWaitsForTheAnswerAndEndsWithZero) {
   ASSERT_TRUE(desktop.Click(main, *keyA));
   const std::string editor = OtherWindow(copy->Pid(), main);
   ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(ClickIn(editor, "Composite.ini", "FUNC_KEY_CAPTURE"));  // "Press a key…"
   ASSERT_TRUE(desktop.Type(editor, {"b"}));
   ASSERT_TRUE(ClickIn(editor, "Composite.ini", "CONTROL_OK"));
   ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));

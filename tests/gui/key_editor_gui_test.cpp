@@ -1,6 +1,6 @@
 // The key editor in the real tarvolin on Xvfb: a key button clicked through XTEST,
-// a key typed into the editor, OK, Apply, and the keyboard's own key map and macro
-// area read back with tarvolinctl.
+// a key typed into the editor (after "Press a key…") or found by name, OK, Apply,
+// and the keyboard's own key map and macro area read back with tarvolinctl.
 #include <gtest/gtest.h>
 #include <semaphore.h>
 
@@ -59,6 +59,7 @@ TEST_F(KeyEditorGui, TypedKeyAndRecordedMacroReachTheKeyboard) {
   // A types B.
   std::string editor = OpenEditor(main, "KEY_01E", copy->Pid());
   ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_KEY_CAPTURE"));  // "Press a key…"
   ASSERT_TRUE(desktop.Type(editor, {"b"}));
   ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
   ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
@@ -98,6 +99,27 @@ TEST_F(KeyEditorGui, TypedKeyAndRecordedMacroReachTheKeyboard) {
   EXPECT_EQ(copy->Wait(kWaitMs), 0);
 }
 
+// Found by name: "right ct" typed into the key search of D's editor, Return picks
+// the one key found, and after OK and Apply D sends Right Ctrl.
+TEST_F(KeyEditorGui, AKeyFoundByNameReachesTheKeyboard) {
+  auto copy = desktop.StartTarvolin({});
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return !desktop.VisibleWindows(copy->Pid()).empty(); }, kWaitMs));
+  const std::string main = desktop.VisibleWindows(copy->Pid())[0];
+  const std::string editor = OpenEditor(main, "KEY_020", copy->Pid());
+  ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_KEY_FIND"));
+  ASSERT_TRUE(desktop.Type(editor, {"r", "i", "g", "h", "t", "space", "c", "t", "Return"}));
+  ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
+  ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));
+  const auto apply = MainSkinRect("CONTROL2_APPLY");
+  ASSERT_TRUE(apply);
+  ASSERT_TRUE(desktop.Click(main, *apply));
+  EXPECT_TRUE(DesktopSession::WaitFor([&] { return KeyShow("D").find("Right Ctrl") != std::string::npos; }, kWaitMs))
+      << KeyShow("D");
+  EXPECT_EQ(desktop.RunTarvolin({"/Kill"}).exit, 0);
+  EXPECT_EQ(copy->Wait(kWaitMs), 0);
+}
+
 // A tab looked at is not an edit: opening A's editor, clicking the Media tab and
 // pressing OK leaves A as it was (and D with the Function tab), while a key really
 // typed on S reaches the keyboard with the same Apply, so the Apply did run when A
@@ -118,6 +140,7 @@ TEST_F(KeyEditorGui, LookingAtATabAssignsNothing) {
   }
   const std::string editor = OpenEditor(main, "KEY_01F", copy->Pid());
   ASSERT_FALSE(editor.empty());
+  ASSERT_TRUE(ClickEditor(editor, "FUNC_KEY_CAPTURE"));  // "Press a key…"
   ASSERT_TRUE(desktop.Type(editor, {"b"}));
   ASSERT_TRUE(ClickEditor(editor, "CONTROL_OK"));
   ASSERT_TRUE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).size() == 1; }, kWaitMs));

@@ -125,6 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
              {{10, M, kMouseRightKey, false, false, true}, {20, M, kMouseLeftKey, false}},
              {{kMouseRightKey, 0, 20}, {kMouseLeftKey, 0, 0}},
              {P, P}},
+        // An Escape shorter than the stop hold is recorded at its own times.
+        Case{"ShortEscapeIsRecorded", true, {{10, K, kEscapeKey, false}, {300, K, kEscapeKey, true}, {20, K, kA, false}},
+             {{kEscapeKey, 0, 300}, {kEscapeKey, 1, 20}, {kA, 0, 0}},
+             {S, S, S}},
+        // A waiting Escape press goes in before the key or click that comes next.
+        Case{"EscapeBeforeTheNextKey", true,
+             {{10, K, kEscapeKey, false}, {200, K, kA, false}, {50, K, kA, true}, {30, K, kEscapeKey, true}},
+             {{kEscapeKey, 0, 200}, {kA, 0, 50}, {kA, 1, 30}, {kEscapeKey, 1, 0}},
+             {S, S, S, S}},
+        Case{"EscapeBeforeTheNextClick", true, {{10, K, kEscapeKey, false}, {100, M, kMouseRightKey, false}},
+             {{kEscapeKey, 0, 100}, {kMouseRightKey, 0, 0}},
+             {S, P}},
+        // Escape held a second ends the recording, seen at a repeat or at the
+        // release; it is not recorded, and keys after it pass.
+        Case{"HeldEscapeEndsAtARepeat", true,
+             {{10, K, kA, false}, {10, K, kA, true}, {10, K, kEscapeKey, false}, {1000, K, kEscapeKey, false, true},
+              {10, K, kB, false}},
+             {{kA, 0, 10}, {kA, 1, 0}},
+             {S, S, S, S, P}},
+        Case{"HeldEscapeEndsAtTheRelease", true,
+             {{10, K, kEscapeKey, false}, {1500, K, kEscapeKey, true}, {10, K, kA, false}},
+             {},
+             {S, S, P}},
         // A pause longer than a macro can hold is held to 40000 ms.
         Case{"LongPause", true, {{10, K, kA, false}, {90000, K, kA, true}, {5, K, kB, false}},
              {{kA, 0, 40000}, {kA, 1, 5}, {kB, 0, 0}},
@@ -135,6 +158,23 @@ TEST(Recorder, IdleRecorderPassesEverything) {
   Recording r;
   EXPECT_EQ(r.recorder.OnKey(kA, false, false), InputVerdict::kPass);
   EXPECT_EQ(r.recorder.OnMouseButton(kMouseLeftKey, false, false), InputVerdict::kPass);
+  EXPECT_TRUE(r.list.rows.empty());
+}
+
+// What the window's timer asks while Escape is held without repeats.
+TEST(Recorder, EscapeHeldASecondEndsTheRecording) {
+  Recording r;
+  r.recorder.Start();
+  EXPECT_FALSE(r.recorder.StopIfEscapeHeld());  // no Escape down
+  r.recorder.OnKey(kEscapeKey, false, false);
+  EXPECT_TRUE(r.recorder.EscapeWaiting());
+  r.now += kStopHoldMs - 1;
+  EXPECT_FALSE(r.recorder.StopIfEscapeHeld());
+  EXPECT_TRUE(r.recorder.Recording());
+  r.now += 1;
+  EXPECT_TRUE(r.recorder.StopIfEscapeHeld());
+  EXPECT_FALSE(r.recorder.Recording());
+  EXPECT_FALSE(r.recorder.EscapeWaiting());
   EXPECT_TRUE(r.list.rows.empty());
 }
 

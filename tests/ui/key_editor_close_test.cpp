@@ -67,7 +67,7 @@ TEST_F(KeyEditorCloseTest, TheCloseGlyphAsksWithApplyLitAndNotWithout) {
   EXPECT_TRUE(host.closeQuestions.empty());
   EXPECT_FALSE(editor->isVisible());
   OpenKey(0x1E);
-  Tap(kEvB);
+  Capture(kEvB);
   ASSERT_TRUE(Control(kApply)->isEnabled());
   Click(kClose);
   EXPECT_EQ(host.closeQuestions.size(), 1u);

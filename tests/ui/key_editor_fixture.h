@@ -51,7 +51,7 @@ class RecordingEditorHost : public KeyEditorHost {
 
 // evdev codes (linux/input-event-codes.h) of the keys the tests press.
 inline constexpr int kEvA = 30, kEvB = 48, kEvH = 35, kEvI = 23, kEvZ = 44, kEvF1 = 59, kEvEsc = 1,
-                     kEvSysRq = 99, kEvLeftMeta = 125, kEvVolumeUp = 115, kEvEnter = 28;
+                     kEvSysRq = 99, kEvLeftMeta = 125, kEvVolumeUp = 115, kEvEnter = 28, kEvTab = 15;
 
 class KeyEditorTest : public KeyboardTest {
  protected:
@@ -91,6 +91,11 @@ class KeyEditorTest : public KeyboardTest {
   void Tap(int evdev, int qtKey = 0) {
     Key(evdev, false, false, qtKey);
     Key(evdev, true, false, qtKey);
+  }
+  // "Press a key…", then the key: what capturing one key takes.
+  void Capture(int evdev, int qtKey = 0) {
+    Click(editor_id::kCaptureKey);
+    Tap(evdev, qtKey);
   }
 
   static KeyAssignment Entry(int table, int index) {

@@ -16,6 +16,7 @@
 #include "core/keys/key_lists.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_names.h"
+#include "core/keys/key_search.h"
 #include "core/keys/key_table.h"
 #include "core/keys/macro_area.h"
 #include "core/lang/language.h"
@@ -30,9 +31,10 @@ using namespace editor_id;
 
 struct CaptureCase {
   const char* name;
-  std::vector<std::tuple<int, bool, bool>> events;  // evdev, release, auto-repeat
+  std::vector<std::tuple<int, bool, bool, int>> events;  // evdev, release, auto-repeat, Qt key
   std::uint16_t type;
   std::uint32_t value;
+  bool stillArmed = false;
 };
 
 class KeyCapture : public KeyEditorTest, public ::testing::WithParamInterface<CaptureCase> {};
@@ -42,7 +44,11 @@ TEST_P(KeyCapture, PressedKeyBecomesTheAssignment) {
   SetEntry(0, KeyRowOf(0x1E), {kAssignSingleKey, 0, 0x2C});  // A sends Z
   OpenKey(0x1E);
   ASSERT_TRUE(Control(kKeyName)->isVisible());
-  for (const auto& [evdev, release, repeat] : c.events) Key(evdev, release, repeat);
+  Click(kCaptureKey);
+  ASSERT_TRUE(editor->CaptureArmed());
+  for (const auto& [evdev, release, repeat, qtKey] : c.events) Key(evdev, release, repeat, qtKey);
+  EXPECT_TRUE(editor->isVisible());  // Escape, Return: taken, not acted on
+  EXPECT_EQ(editor->CaptureArmed(), c.stillArmed);
   Click(kOk);
   const KeyAssignment e = Entry(0, KeyRowOf(0x1E));
   EXPECT_EQ(e.type, c.type);
@@ -53,14 +59,24 @@ TEST_P(KeyCapture, PressedKeyBecomesTheAssignment) {
 INSTANTIATE_TEST_SUITE_P(
     Editor, KeyCapture,
     ::testing::Values(
-        CaptureCase{"OtherKey", {{kEvB, false, false}, {kEvB, true, false}}, kAssignSingleKey, 0x30},
-        CaptureCase{"TheKeyItself", {{kEvA, false, false}, {kEvA, true, false}}, kAssignDefault, 0},
-        CaptureCase{"RepeatOfAnotherKeyIgnored", {{kEvB, false, false}, {kEvH, false, true}}, kAssignSingleKey, 0x30},
-        CaptureCase{"PrintScreenOnReleaseOnly", {{kEvSysRq, true, false}}, kAssignSingleKey, 0x137},
-        CaptureCase{"WindowsKey", {{kEvLeftMeta, false, false}}, kAssignSingleKey, 0x15B},
-        CaptureCase{"EnterIsCapturedNotClosing", {{kEvEnter, false, false}}, kAssignSingleKey, 0x1C},
-        CaptureCase{"MediaKeyPassesBy", {{kEvVolumeUp, false, false}, {kEvVolumeUp, true, false}}, kAssignSingleKey,
-                    0x2C}),
+        CaptureCase{"OtherKey", {{kEvB, false, false, 0}, {kEvB, true, false, 0}}, kAssignSingleKey, 0x30},
+        CaptureCase{"TheKeyItself", {{kEvA, false, false, 0}, {kEvA, true, false, 0}}, kAssignDefault, 0},
+        CaptureCase{"OneKeyOnly", {{kEvB, false, false, 0}, {kEvB, true, false, 0}, {kEvH, false, false, 0}},
+                    kAssignSingleKey, 0x30},
+        CaptureCase{"RepeatOfAnotherKeyIgnored", {{kEvB, false, false, 0}, {kEvH, false, true, 0}}, kAssignSingleKey,
+                    0x30},
+        CaptureCase{"PrintScreenOnReleaseOnly", {{kEvSysRq, true, false, 0}}, kAssignSingleKey, 0x137},
+        CaptureCase{"WindowsKey", {{kEvLeftMeta, false, false, Qt::Key_Meta}}, kAssignSingleKey, 0x15B},
+        CaptureCase{"EnterIsCapturedNotClosing", {{kEvEnter, false, false, Qt::Key_Return}}, kAssignSingleKey, 0x1C},
+        // Escape held: its repeats and its release are taken with it.
+        CaptureCase{"EscapeIsCapturedNotClosing",
+                    {{kEvEsc, false, false, Qt::Key_Escape}, {kEvEsc, false, true, Qt::Key_Escape},
+                     {kEvEsc, true, false, Qt::Key_Escape}},
+                    kAssignSingleKey, 0x01},
+        CaptureCase{"TabIsCapturedNotMovingOn", {{kEvTab, false, false, Qt::Key_Tab}, {kEvTab, true, false, Qt::Key_Tab}},
+                    kAssignSingleKey, 0x0F},
+        CaptureCase{"MediaKeyPassesBy", {{kEvVolumeUp, false, false, 0}, {kEvVolumeUp, true, false, 0}},
+                    kAssignSingleKey, 0x2C, true}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Keys the keyboard's key map cannot send are refused with a message naming them;
@@ -80,7 +96,7 @@ TEST_F(KeyEditorTest, CapturedKeysTheKeyMapCannotSendAreRefused) {
     SetEntry(0, KeyRowOf(0x1E), {kAssignSingleKey, 0, 0x2C});  // A sends Z
     host.messages.clear();
     OpenKey(0x1E);
-    Tap(c.evdev);
+    Capture(c.evdev);
     const QString shown = ControlAs<QLineEdit>(kKeyName)->text();
     Click(kOk);
     const KeyAssignment e = Entry(0, KeyRowOf(0x1E));
@@ -89,7 +105,8 @@ TEST_F(KeyEditorTest, CapturedKeysTheKeyMapCannotSendAreRefused) {
     EXPECT_EQ(shown.toStdString(), KeyName(c.accepted ? c.code : KeyCode{0x2C}, 0));
     ASSERT_EQ(host.messages.size(), c.accepted ? 0u : 1u);
     if (!c.accepted) {
-      EXPECT_NE(host.messages[0].find(KeyName(c.code, 0)), std::string::npos) << host.messages[0];
+      // Named as the search names it (F13 has no text of its own).
+      EXPECT_NE(host.messages[0].find(FoundKeyName(c.code, 0)), std::string::npos) << host.messages[0];
     }
   }
 }
@@ -259,7 +276,7 @@ TEST_F(KeyEditorTest, DefaultAndDisabledAreOffered) {
 
   SetEntry(0, index, {kAssignDisabled, 0, 0});
   OpenKey(0x1E);
-  Tap(kEvB);
+  Capture(kEvB);
   EXPECT_TRUE(ControlAs<QCheckBox>(kKeyboardOption)->isChecked());
   Click(kOk);
   EXPECT_EQ(Entry(0, index), (KeyAssignment{kAssignSingleKey, 0, 0x30}));
@@ -454,10 +471,11 @@ TEST_F(KeyEditorTest, RecordingTurnsKeysAndClicksIntoActions) {
   for (std::size_t i = 0; i + 1 < editor->Actions().rows.size(); ++i) EXPECT_EQ(editor->Actions().rows[i].delay, 50u);
   EXPECT_EQ(editor->Actions().rows.back().delay, 0u);
   EXPECT_TRUE(Control(kAddMacro)->isEnabled());
-  // Help now works; Escape does not close.
+  // Help now works; Escape is the close glyph: it asks about the recorded rows.
   Tap(kEvF1, Qt::Key_F1);
   EXPECT_EQ(host.helps, 1);
   Tap(kEvEsc, Qt::Key_Escape);
+  EXPECT_EQ(host.closeQuestions, std::vector<std::string>{"MACRO_PROMPT_CLOSE_PENDING"});
   EXPECT_TRUE(editor->isVisible());
 }
 
@@ -499,7 +517,7 @@ TEST_F(KeyEditorTest, LanguageChangeReloadsTexts) {
 TEST_F(KeyEditorTest, CloseIfOpenCancels) {
   KeyEditor::CloseIfOpen();  // nothing open: nothing happens
   OpenKey(0x1E);
-  Tap(kEvB);
+  Capture(kEvB);
   EXPECT_EQ(KeyEditor::OpenEditor(), editor.get());
   KeyEditor::CloseIfOpen();
   EXPECT_FALSE(editor->isVisible());
@@ -520,7 +538,7 @@ std::size_t MatrixPosition(const DeviceLink& link, KeyCode code) {
 TEST_F(KeyEditorTest, AppliedEditsReachTheKeyboard) {
   // A types B.
   OpenKey(0x1E);
-  Tap(kEvB);
+  Capture(kEvB);
   Click(kOk);
   // B plays a new macro recorded from "hi".
   OpenKey(0x30);

@@ -1,5 +1,7 @@
 // The lighting panel driven through its real controls against the in-process
 // virtual keyboard: what each control writes, what the panel shows afterwards.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -65,6 +67,29 @@ TEST_F(LightingPanelTest, OpeningWithPerKeyEffectShowsToolsAndFramesLitKeys) {
 }
 
 // A panel left open is open again at the next start, with its first refresh.
+// From the keyboard: Tab reaches the switch, Space or Return flips it (on the
+// release), and the effect list opens with Alt+Down while plain arrows send nothing.
+TEST_F(LightingPanelTest, TheSwitchAndTheEffectListWorkFromTheKeyboard) {
+  StartPanel(kPanelEffects);
+  QWidget* light = Picture(ids::kSwitch);
+  EXPECT_TRUE(light->focusPolicy() & Qt::TabFocus);
+  QTest::keyPress(light, Qt::Key_Space);
+  EXPECT_FALSE(panel_->IsOpen());
+  QTest::keyRelease(light, Qt::Key_Space);
+  EXPECT_TRUE(panel_->IsOpen());
+  QTest::keyClick(light, Qt::Key_Return);
+  EXPECT_FALSE(panel_->IsOpen());
+  QTest::keyClick(light, Qt::Key_Space);
+  auto* effects = qobject_cast<QComboBox*>(panel_->Control(ids::kEffectList));
+  ASSERT_NE(effects, nullptr);
+  const int before = effects->currentIndex();
+  QTest::keyClick(effects, Qt::Key_Down);
+  EXPECT_EQ(effects->currentIndex(), before);
+  QTest::keyClick(effects, Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(effects->view()->isVisible());
+  effects->hidePopup();
+}
+
 TEST_F(LightingPanelTest, PanelLeftOpenOpensWithTheFirstRead) {
   std::filesystem::create_directories(std::filesystem::path(GetAppPaths().settingsFile).parent_path());
   ASSERT_TRUE(WritePanelOpen(GetAppPaths().settingsFile, true));

@@ -334,11 +334,14 @@ TEST_F(MainWindowTest, FlipStoredAsOneSwapsF1ToF4ForD1ToD6AtStart) {
   WriteProfileString(kProfilesSection, "Flip", "0");
 }
 
+// Neither closes the window; Return on a focused button presses that button
+// (keyboard_use_test.cpp), and Escape does nothing anywhere.
 TEST_F(MainWindowTest, EnterAndEscapeDoNothingToTheWindow) {
   Connect();
   for (QWidget* target : {static_cast<QWidget*>(window.get()), static_cast<QWidget*>(Button(kIdApply)),
                           static_cast<QWidget*>(Button(CapsButton()))}) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      if (key != Qt::Key_Escape && target == Button(CapsButton())) continue;
       QTest::keyClick(target, key);
       QCoreApplication::processEvents();
       EXPECT_TRUE(window->isVisible()) << key;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -9,6 +10,7 @@
 #include "support/qt_wait.h"
 #include "widgets/image_sheet.h"
 #include "widgets/png_button.h"
+#include "widgets/skin_style.h"
 
 namespace tarvolin {
 namespace {
@@ -139,6 +141,46 @@ TEST(PngButton, FrameLiesOverThePictureAndGoesAwayWhenSwitchedOff) {
   EXPECT_EQ(PixelOf(b, {15, 10}), QColor(Qt::white));  // inside: the picture
   b.SetFrame(Qt::green, false);
   EXPECT_EQ(PixelOf(b, {1, 1}), QColor(Qt::white));
+}
+
+// Tab reaches a button (a click does not take the focus); the focus shows as a
+// frame in the skin's accent colour, and Return or Enter press the button as
+// Space does: down on the press, the click on the release.
+TEST(PngButton, FocusShowsTheSkinsFrameAndReturnPressesTheButton) {
+  Sheets s;
+  QWidget window;
+  window.resize(100, 80);
+  auto* b = new CPngButton(&window);
+  auto* other = new CPngButton(&window);
+  other->setGeometry(60, 20, 30, 20);
+  b->setGeometry(20, 20, 30, 20);
+  b->SetImagesAt(20, 20, &s.normal, &s.over, &s.down, &s.disabled, &s.selected);
+  window.show();
+  QApplication::setActiveWindow(&window);  // gives the first button the focus, unframed
+  EXPECT_EQ(b->focusPolicy(), Qt::TabFocus);
+  ASSERT_TRUE(b->hasFocus());
+  EXPECT_EQ(PixelOf(*b, {1, 1}), QColor(Qt::white));
+  other->setFocus(Qt::TabFocusReason);
+  b->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(b->hasFocus());
+  EXPECT_EQ(PixelOf(*b, {1, 1}), SkinFocusColour());
+  EXPECT_EQ(PixelOf(*b, {28, 18}), SkinFocusColour());
+  EXPECT_EQ(PixelOf(*b, {15, 10}), QColor(Qt::white));  // inside: the picture
+  QSignalSpy clicks(b, &QAbstractButton::clicked);
+  int expected = 0;
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    QTest::keyPress(b, key);
+    EXPECT_TRUE(b->isDown()) << key;
+    EXPECT_EQ(clicks.count(), expected) << key;
+    QTest::keyRelease(b, key);
+    EXPECT_EQ(clicks.count(), ++expected) << key;
+  }
+  QTest::keyClick(b, Qt::Key_Return, Qt::ControlModifier);  // not the button's
+  EXPECT_EQ(clicks.count(), expected);
+  other->setFocus(Qt::TabFocusReason);  // Tab goes on: the frame goes with it
+  ASSERT_FALSE(b->hasFocus());
+  ASSERT_TRUE(other->hasFocus());
+  EXPECT_EQ(PixelOf(*b, {1, 1}), QColor(Qt::white));
 }
 
 TEST(PngButton, CaptionWeightFollowsTheSlantFlagAndOffsetsMoveTheTextBox) {

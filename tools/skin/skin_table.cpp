@@ -266,25 +266,31 @@ SkinWindow CompositeWindow() {
   const char* tabs[4][2] = {{"CONTROL_KEY", "TEXT:SINGLE_KEY"}, {"CONTROL_MACRO", "TEXT:MACRO_SETTING"},
                             {"CONTROL_MEDIA", "TEXT:MULTI_MEDIA"}, {"CONTROL_FUNCTION", "TEXT:FUNCTION_KEY"}};
   for (int i = 0; i < 4; ++i) it.push_back(Button(tabs[i][0], QRect(20 + i * 130, 56, 126, 32), Look::kTab, {}, tabs[i][1]));
-  // Single-key tab.
-  it.push_back(Label("TISHI_SINGLE_STATIC", QRect(36, 108, 480, 20), "TEXT:SINGLE_STATIC"));
-  it.push_back(Field("FUNC_KEY_RADIO_KB", QRect(36, 140, 18, 18), Kind::kCheck));
-  it.push_back(Label("FUNC_KEY_RADIO_KB_STATIC", QRect(62, 139, 260, 20), "TEXT:IDS_MACRO_KB_KEY"));
-  it.push_back(Field("FUNC_KEY_INPUT", QRect(36, 166, 300, 28), Kind::kEdit));
-  it.push_back(Button("CONTROL_CLEAR", QRect(344, 166, 28, 28), Look::kIcon, "close", {}, "TEXT:COMPOSITE_PROMPT_CLEAR"));
-  it.push_back(Button("CONTROL_OSK", QRect(378, 166, 28, 28), Look::kIcon, "osk", {}, "TEXT:COMPOSITE_PROMPT_OSK"));
-  it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 210, 18, 18), Kind::kCheck));
-  it.push_back(Label("FUNC_KEY_RADIO_MOU_STATIC", QRect(62, 209, 260, 20), "TEXT:IDS_MACRO_MOU_KEY"));
-  it.push_back(Field("FUNC_KEY_COMBO_MOU", QRect(36, 236, 300, 28), Kind::kCombo));
-  it.push_back(Field("FUNC_KEY_RADIO_DEFAULT", QRect(36, 282, 18, 18), Kind::kCheck));
-  it.push_back(Label("FUNC_KEY_RADIO_DEFAULT_STATIC", QRect(62, 281, 460, 20), "TEXT:KEY_DEFAULT_OPTION"));
-  it.push_back(Field("FUNC_KEY_RADIO_DISABLED", QRect(36, 314, 18, 18), Kind::kCheck));
-  it.push_back(Label("FUNC_KEY_RADIO_DISABLED_STATIC", QRect(62, 313, 460, 20), "TEXT:KEY_DISABLED_OPTION"));
+  // Single-key tab: the key taken by capture or found by name, a mouse function,
+  // the key's own function or none.
+  it.push_back(Label("TISHI_SINGLE_STATIC", QRect(36, 104, 490, 20), "TEXT:SINGLE_STATIC"));
+  it.push_back(Field("FUNC_KEY_RADIO_KB", QRect(36, 134, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_KB_STATIC", QRect(62, 133, 260, 20), "TEXT:IDS_MACRO_KB_KEY"));
+  it.push_back(Field("FUNC_KEY_INPUT", QRect(36, 158, 180, 28), Kind::kEdit));
+  it.push_back(Button("FUNC_KEY_CAPTURE", QRect(222, 158, 150, 28), Look::kTextButton, {}, "TEXT:KEY_CAPTURE",
+                      "TEXT:KEY_CAPTURE_TIP"));
+  it.push_back(Button("CONTROL_CLEAR", QRect(378, 158, 28, 28), Look::kIcon, "close", {}, "TEXT:COMPOSITE_PROMPT_CLEAR"));
+  it.push_back(Button("CONTROL_OSK", QRect(412, 158, 28, 28), Look::kIcon, "osk", {}, "TEXT:COMPOSITE_PROMPT_OSK"));
+  it.push_back(Field("FUNC_KEY_FIND", QRect(36, 192, 336, 28), Kind::kEdit));
+  it.push_back(Field("FUNC_KEY_RADIO_MOU", QRect(36, 232, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_MOU_STATIC", QRect(62, 231, 260, 20), "TEXT:IDS_MACRO_MOU_KEY"));
+  it.push_back(Field("FUNC_KEY_COMBO_MOU", QRect(36, 256, 180, 28), Kind::kCombo));
+  it.push_back(Field("FUNC_MOUSE_FIND", QRect(222, 256, 150, 28), Kind::kEdit));
+  it.push_back(Field("FUNC_KEY_RADIO_DEFAULT", QRect(36, 298, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DEFAULT_STATIC", QRect(62, 297, 460, 20), "TEXT:KEY_DEFAULT_OPTION"));
+  it.push_back(Field("FUNC_KEY_RADIO_DISABLED", QRect(36, 328, 18, 18), Kind::kCheck));
+  it.push_back(Label("FUNC_KEY_RADIO_DISABLED_STATIC", QRect(62, 327, 460, 20), "TEXT:KEY_DISABLED_OPTION"));
   // Macro tab.
   it.push_back(Label("MARCO_NAME_SETTING", QRect(36, 104, 260, 20), "TEXT:MACRO_NAME_SETTING"));
   it.push_back(Field("FUNC_MACRO_LIST", QRect(36, 126, 288, 28), Kind::kCombo));
   it.push_back(Button("FUNC_MACRO_ADD", QRect(330, 126, 28, 28), Look::kIcon, "plus"));
   it.push_back(Button("FUNC_MACRO_DELETE", QRect(362, 126, 28, 28), Look::kIcon, "minus"));
+  it.push_back(Field("FUNC_MACRO_FIND", QRect(398, 126, 146, 28), Kind::kEdit));
   it.push_back(Field("FUNC_MACRO_LIST2", QRect(36, 162, 420, 158), Kind::kList));
   const char* tools[6][3] = {{"FUNC_MACRO_UP_TOP", "top", "TEXT:A_TOP"},      {"FUNC_MACRO_UP", "up", "TEXT:A_UP"},
                              {"FUNC_MACRO_DOWN", "down", "TEXT:A_DOWN"},       {"FUNC_MACRO_DOWN_BOTTOM", "bottom", "TEXT:A_BOTTOM"},
@@ -301,8 +307,10 @@ SkinWindow CompositeWindow() {
   // Media and function tabs.
   it.push_back(Label("MEDIA_SETTING_TISHI", QRect(36, 108, 300, 20), "TEXT:MEDIA_EDIT_TISHI"));
   it.push_back(Field("FUNC_MEDIA_SELECT", QRect(36, 134, 300, 28), Kind::kCombo));
+  it.push_back(Field("FUNC_MEDIA_FIND", QRect(344, 134, 200, 28), Kind::kEdit));
   it.push_back(Label("FUNCTION_KEY_SETTING_TISHI", QRect(36, 108, 300, 20), "TEXT:FUNCTION_TISHI"));
   it.push_back(Field("FUNC_FUNCTION_SELECT", QRect(36, 134, 300, 28), Kind::kCombo));
+  it.push_back(Field("FUNC_FUNCTION_FIND", QRect(344, 134, 200, 28), Kind::kEdit));
   it.push_back(Button("CONTROL2_APPLY", QRect(228, 384, 100, 32), Look::kTextButton, {}, "TEXT:PROFILE_APPLY"));
   it.push_back(Button("CONTROL_OK", QRect(336, 384, 100, 32), Look::kTextButton, {}, "TEXT:MACRO_OK"));
   it.push_back(Button("CONTROL_CANCEL", QRect(444, 384, 100, 32), Look::kTextButton, {}, "TEXT:MACRO_CANCLE"));

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/keys/key_code.h"
 
@@ -15,6 +16,11 @@ namespace tarvolin {
 inline constexpr KeyCode kMouseLeftKey = 0x171;
 inline constexpr KeyCode kMouseRightKey = 0x172;
 inline constexpr KeyCode kMouseMiddleKey = 0x173;
+
+// Escape held this long ends a recording (every other key, and a shorter Escape,
+// is recorded: the keys cannot reach the stop button while a recording takes them).
+inline constexpr KeyCode kEscapeKey = 0x001;
+inline constexpr std::uint64_t kStopHoldMs = 1000;
 
 // Delay given to the press the recorder adds in front of a key that the system
 // reports only on release.
@@ -48,7 +54,14 @@ class MacroRecorder {
   // recorded and swallowed, so keys typed during a recording reach no window.
   // Keys some systems report only on release (Print Screen among them) get a press
   // in front of a release that no press preceded. Outside a recording: kPass.
+  // An Escape press waits: recorded (at its own time) when Escape comes up within
+  // kStopHoldMs or another key or button comes, the end of the recording when it
+  // is held that long (seen at its release or repeat, or by StopIfEscapeHeld).
   InputVerdict OnKey(KeyCode code, bool release, bool autoRepeat);
+  // An Escape press waits to be recorded or to end the recording.
+  bool EscapeWaiting() const { return escapeDownAt_.has_value(); }
+  // Ends the recording when Escape has been held kStopHoldMs; true when it did.
+  bool StopIfEscapeHeld();
 
   // A mouse-button event (kMouseLeftKey, kMouseRightKey, kMouseMiddleKey). The
   // click on the button that stops the recording is not recorded. The event
@@ -57,12 +70,15 @@ class MacroRecorder {
 
  private:
   void Record(KeyCode code, std::uint16_t state);
+  void RecordAt(KeyCode code, std::uint16_t state, std::uint64_t at);
+  void RecordWaitingEscape();
 
   Clock clock_;
   Sink sink_;
   bool recording_ = false;
   std::uint64_t lastEvent_ = 0;
   std::bitset<0x200> down_;  // keys seen going down and not yet up
+  std::optional<std::uint64_t> escapeDownAt_;
 };
 
 // True for the keys a Windows key message reports only on release.

@@ -17,6 +17,7 @@
 #include "core/keys/key_lists.h"
 #include "core/keys/key_map.h"
 #include "core/keys/key_names.h"
+#include "core/keys/key_search.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "ui/common/history_keys.h"
@@ -26,6 +27,7 @@
 #include "ui/key_editor/on_screen_keyboard.h"
 #include "widgets/color_static.h"
 #include "widgets/png_button.h"
+#include "widgets/arrow_group.h"
 
 namespace tarvolin {
 
@@ -36,10 +38,10 @@ namespace {
 // Controls of each tab, by id (labels included).
 const std::vector<int>& TabControls(int tab) {
   static const std::array<std::vector<int>, 4> tabs = {{
-      {1185, 1186, 1134, 1135, 1127, 1187, 1032, 1132, 1201, 1188, 1189, 1136, 1137},
-      {1126, 1200, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1133, 1125, 1130},
-      {1128, 1202},
-      {1129, 1203},
+      {1185, 1186, 1134, 1135, 1127, 1187, 1032, 1132, 1201, 1188, 1189, 1136, 1137, 1209, 1204, 1205},
+      {1126, 1200, 1017, 1018, 1019, 1020, 1021, 1022, 1023, 1024, 1025, 1026, 1027, 1133, 1125, 1130, 1208},
+      {1128, 1202, 1206},
+      {1129, 1203, 1207},
   }};
   return tabs[static_cast<std::size_t>(tab)];
 }
@@ -75,6 +77,8 @@ KeyEditor::~KeyEditor() {
 
 bool KeyEditor::Recording() const { return input_->Recorder().Recording(); }
 
+bool KeyEditor::CaptureArmed() const { return input_->Armed(); }
+
 void KeyEditor::Begin(const KeyEditorTarget& target) {
   target_ = target;
   if (!HasSkin()) {
@@ -83,6 +87,10 @@ void KeyEditor::Begin(const KeyEditorTarget& target) {
     controls_.clear();
     BuildControls();
     ConnectControls();
+    // The arrows move among the tabs and among the single-key tab's options; the
+    // groups go with the controls.
+    new ArrowGroup({tabs_[0], tabs_[1], tabs_[2], tabs_[3]}, tabs_[0]);
+    new ArrowGroup({keyboardOption_, mouseOption_, defaultOption_, disabledOption_}, keyboardOption_);
   }
   Reset();
   LoadTexts();
@@ -94,6 +102,9 @@ void KeyEditor::Begin(const KeyEditorTarget& target) {
   show();
   raise();
   activateWindow();
+  // The keys start on the single-key tab's "Press a key…" (Space arms it), not on
+  // the close glyph, which comes first as read.
+  if (capture_->isVisible()) capture_->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 int KeyEditor::Open(const KeyEditorTarget& target) {
@@ -227,20 +238,39 @@ void KeyEditor::SetMouseOption(bool mouse) {
   UpdateCapture();
 }
 
+// Capture is offered on the single-key tab only; leaving it (another tab, the
+// mouse option, closing) disarms.
 void KeyEditor::UpdateCapture() {
-  const bool capture = !target_.macroMode && shownTab_ == 0 && !mouse_ && isVisible();
-  input_->SetCapture(capture);
+  const bool offered = !target_.macroMode && shownTab_ == 0 && isVisible();
+  capture_->setEnabled(offered);
+  if (input_->Armed() && (!offered || mouse_)) input_->Arm(false);
+  ShowCaptureArmed();
+}
+
+void KeyEditor::ArmCapture() {
+  if (target_.macroMode || shownTab_ != 0) return;
+  input_->Arm(true);
+  ShowCaptureArmed();
+}
+
+void KeyEditor::ShowCaptureArmed() {
+  const bool armed = input_->Armed();
+  capture_->SetSelected(armed, true);
+  capture_->SetCaption(Text(armed ? "KEY_CAPTURE_ARMED" : "KEY_CAPTURE"));
 }
 
 void KeyEditor::OnCapturedKey(KeyCode code) {
+  ShowCaptureArmed();
   // The keyboard's key map sends keyboard usages, modifiers and mouse buttons; any
   // other key (F13, Power, Copy) would go out as an entry naming no key, a
   // disabled key. Say so and keep what was there.
   if (!IsRemapTarget(code)) {
-    const std::string text = FormatWithString(LoadLangText("KEY_NOT_REMAP_TARGET", language_), KeyName(code, language_));
+    const std::string text =
+        FormatWithString(LoadLangText("KEY_NOT_REMAP_TARGET", language_), FoundKeyName(code, language_));
     host_.ShowMessage("KEY_NOT_REMAP_TARGET", QString::fromStdString(text));
     return;
   }
+  if (mouse_) SetMouseOption(false);
   captured_ = code;
   keyName_->setText(QString::fromStdString(KeyName(code, language_)));
   kind_ = kAssignSingleKey;
@@ -311,11 +341,29 @@ void KeyEditor::showEvent(QShowEvent* event) {
   UpdateCapture();
 }
 
+// Keys no control took. F1 opens help (a recording takes every key, F1 too);
+// Escape is the close glyph (it asks when there are changes not applied); Return
+// does not close the editor. The rest (the window's shortcuts among them) is not
+// the editor's.
 void KeyEditor::keyPressEvent(QKeyEvent* event) {
-  // Enter and Escape do not close the editor; F1 opens help unless a recording runs.
-  if (event->key() == Qt::Key_F1 && !Recording()) host_.OpenHelp();
-  if (const int command = ui::HistoryCommandOf(*event); command != 0 && !Recording()) {
-    StepHistory(command == ui::kCmdUndo);
+  if (const int command = ui::HistoryCommandOf(*event); command != 0) {
+    if (!Recording()) StepHistory(command == ui::kCmdUndo);
+    event->accept();
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_F1:
+      if (!Recording()) host_.OpenHelp();
+      break;
+    case Qt::Key_Escape:
+      RequestClose();
+      break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      break;
+    default:
+      event->ignore();
+      return;
   }
   event->accept();
 }
@@ -336,7 +384,7 @@ void KeyEditor::StepHistory(bool undo) {
 void KeyEditor::done(int result) {
   if (Recording()) ToggleRecording();
   CloseCellEditor();
-  input_->SetCapture(false);
+  input_->Arm(false);
   input_->Attach(nullptr);
   macros_.clear();
   ClearActions(actions_);

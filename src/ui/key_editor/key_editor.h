@@ -30,6 +30,7 @@ namespace tarvolin {
 
 class CPngButton;
 class ColorStatic;
+class FindField;
 class KeyInputFilter;
 struct Document;
 
@@ -45,6 +46,9 @@ inline constexpr int kClear = 1032, kCycles = 1125, kMacroList = 1126, kKeyName 
 inline constexpr int kKeyboardOption = 1185, kMouseOption = 1186, kMouseList = 1187;
 inline constexpr int kDefaultOption = 1188, kDisabledOption = 1189;  // the key's own function, no function
 inline constexpr int kHeading = 1199, kSinglePrompt = 1201;
+// Find-as-you-type over each list, and the button that arms the capture of one key.
+inline constexpr int kKeyFind = 1204, kMouseFind = 1205, kMediaFind = 1206, kFunctionFind = 1207, kMacroFind = 1208;
+inline constexpr int kCaptureKey = 1209;
 inline constexpr int kClose = 2000, kTitle = 2001;  // the skin's close glyph and title plate
 }  // namespace editor_id
 
@@ -72,6 +76,7 @@ class KeyEditor : public CBaseDialog {
   std::uint16_t Kind() const { return kind_; }
   int ShownTab() const { return shownTab_; }
   bool Recording() const;
+  bool CaptureArmed() const;
   const ActionList& Actions() const { return actions_; }
   const std::vector<MacroRecord>& Macros() const { return macros_; }
   int SelectedMacro() const { return selectedMacro_; }
@@ -79,6 +84,8 @@ class KeyEditor : public CBaseDialog {
   // The operations behind the controls.
   void ApplyEdits();
   void ToggleRecording();
+  // "Press a key…": the next key pressed, whatever it is, becomes the key's key.
+  void ArmCapture();
   // Closing with work in it (changes not applied, a recording): the recording
   // stops and the user is asked Apply, Discard or Cancel. True when it closed.
   bool RequestClose();
@@ -124,7 +131,15 @@ class KeyEditor : public CBaseDialog {
   void ShowWritable();
   void ShowHeading();
   void UpdateCapture();
+  void ShowCaptureArmed();
   void Place();
+
+  // Find-as-you-type (key_editor_find.cpp).
+  void ConnectFindFields();
+  void LoadFindTexts();
+  void FillFindEntries();
+  void PickMouseFunction(int position);
+  static void PickListRow(QComboBox* list, int position);
 
   // Macro list (key_editor_macros.cpp).
   std::u16string NextGeneratedName();
@@ -138,6 +153,7 @@ class KeyEditor : public CBaseDialog {
   void OnCyclesEdited();
 
   // Action list (key_editor_actions.cpp).
+  void ShowRecordingState();
   void ShowActions();
   void ShowRow(int row);
   void InsertRecorded(const RecordedAction& action);
@@ -163,6 +179,10 @@ class KeyEditor : public CBaseDialog {
   CPngButton *clear_ = nullptr, *osk_ = nullptr, *addMacro_ = nullptr, *deleteMacro_ = nullptr, *record_ = nullptr;
   CPngButton *deleteAction_ = nullptr, *clearActions_ = nullptr, *move_[4] = {};
   CPngButton *ok_ = nullptr, *cancel_ = nullptr, *apply_ = nullptr, *close_ = nullptr, *title_ = nullptr;
+  CPngButton* capture_ = nullptr;
+  FindField *keyFind_ = nullptr, *mouseFind_ = nullptr, *mediaFind_ = nullptr, *functionFind_ = nullptr,
+            *macroFind_ = nullptr;
+  std::vector<KeyCode> findKeys_;  // the keys of keyFind_'s entries
   QCheckBox *keyboardOption_ = nullptr, *mouseOption_ = nullptr, *defaultOption_ = nullptr, *disabledOption_ = nullptr;
   QCheckBox* recordDelay_ = nullptr;
   QLineEdit *keyName_ = nullptr, *cycles_ = nullptr;

@@ -196,7 +196,7 @@ bool KeyEditor::event(QEvent* event) {
     }
     return true;
   }
-  if (event->type() == QEvent::ShortcutOverride && (input_->Capturing() || Recording())) {
+  if (event->type() == QEvent::ShortcutOverride && (input_->Armed() || Recording())) {
     // Buttons' shortcuts must not act while keys are captured or recorded.
     event->accept();
     return true;

@@ -30,6 +30,7 @@ void KeyEditor::ConnectControls() {
         loading_ = false;
       }
     });
+  connect(capture_, &QAbstractButton::clicked, this, [this] { ArmCapture(); });
   connect(clear_, &QAbstractButton::clicked, this, [this] { OnClear(); });
   connect(osk_, &QAbstractButton::clicked, this, [] { StartOnScreenKeyboard(); });
   connect(keyboardOption_, &QCheckBox::clicked, this, [this] {
@@ -91,20 +92,23 @@ void KeyEditor::ConnectControls() {
   });
   connect(cancel_, &QAbstractButton::clicked, this, [this] { reject(); });
   connect(close_, &QAbstractButton::clicked, this, [this] { RequestClose(); });
+  ConnectFindFields();
 }
 
 void KeyEditor::ToggleRecording() {
   MacroRecorder& recorder = input_->Recorder();
   if (recorder.Recording()) {
     recorder.Stop();
-    record_->SetCaption(Text("MACRO_ACTION_RECORD"));
   } else {
     if (selectedMacro_ < 0) return;
     CloseCellEditor();
     recorder.Start();
-    record_->SetCaption(Text("MACRO_ACTION_STOP_RECORD"));
-    setFocus();  // keys go to the window, not to a text box
   }
+  ShowRecordingState();
+}
+
+void KeyEditor::ShowRecordingState() {
+  record_->SetCaption(Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "MACRO_ACTION_RECORD"));
   UpdateMacroControls();
 }
 

@@ -10,6 +10,7 @@
 #include "core/keys/key_names.h"
 #include "core/lang/language.h"
 #include "ui/dialogs/dialog_buttons.h"
+#include "ui/key_editor/find_field.h"
 #include "ui/key_editor/key_editor.h"
 #include "ui/key_editor/mouse_functions.h"
 #include "ui/key_editor/on_screen_keyboard.h"
@@ -89,6 +90,7 @@ void KeyEditor::BuildControls() {
   keyName_ = AddField<QLineEdit>(kKeyName, "FUNC_KEY_INPUT");
   keyName_->setReadOnly(true);
   keyName_->setFocusPolicy(Qt::NoFocus);
+  capture_ = AddButton(kCaptureKey, "FUNC_KEY_CAPTURE");
   clear_ = AddButton(kClear, "CONTROL_CLEAR");
   osk_ = AddButton(kOsk, "CONTROL_OSK");
   mouseOption_ = AddField<QCheckBox>(kMouseOption, "FUNC_KEY_RADIO_MOU");
@@ -131,11 +133,18 @@ void KeyEditor::BuildControls() {
   mediaList_ = AddField<QComboBox>(kMediaList, "FUNC_MEDIA_SELECT");
   AddLabel(1203, "FUNCTION_KEY_SETTING_TISHI");
   functionList_ = AddField<QComboBox>(kFunctionList, "FUNC_FUNCTION_SELECT");
+  // A search line over each list.
+  keyFind_ = AddField<FindField>(kKeyFind, "FUNC_KEY_FIND");
+  mouseFind_ = AddField<FindField>(kMouseFind, "FUNC_MOUSE_FIND");
+  macroFind_ = AddField<FindField>(kMacroFind, "FUNC_MACRO_FIND");
+  mediaFind_ = AddField<FindField>(kMediaFind, "FUNC_MEDIA_FIND");
+  functionFind_ = AddField<FindField>(kFunctionFind, "FUNC_FUNCTION_FIND");
 
   ok_ = AddButton(kOk, "CONTROL_OK");
   cancel_ = AddButton(kCancel, "CONTROL_CANCEL");
   apply_ = AddButton(kApply, "CONTROL2_APPLY");
-  for (CPngButton* b : {tabs_[0], tabs_[1], tabs_[2], tabs_[3], record_, ok_, cancel_, apply_}) b->SetTextStyle(ui::DialogCaptionStyle(9));
+  for (CPngButton* b : {tabs_[0], tabs_[1], tabs_[2], tabs_[3], capture_, record_, ok_, cancel_, apply_})
+    b->SetTextStyle(ui::DialogCaptionStyle(9));
 }
 
 void KeyEditor::LoadTexts() {
@@ -178,12 +187,16 @@ void KeyEditor::LoadTexts() {
   osk_->setToolTip(osk_->TooltipText());
   osk_->setEnabled(oskInstalled && !target_.macroMode);
   record_->SetCaption(Text(Recording() ? "MACRO_ACTION_STOP_RECORD" : "A_RECORD"));
+  record_->SetTooltipText(Text("MACRO_RECORD_TIP"), true);
+  capture_->SetTooltipText(Text("KEY_CAPTURE_TIP"), true);
+  ShowCaptureArmed();
   ok_->SetCaption(Text("MACRO_OK"));
   cancel_->SetCaption(Text("MACRO_CANCLE"));
   apply_->SetCaption(Text("PROFILE_APPLY"));
   close_->SetKeyName(Text("MACRO_CANCLE"));
   actionList_->setHeaderLabels({Text("MACRO_KEYS_TISHI"), Text("MACRO_ACTION_TISHI"), Text("MACRO_DELAY_MS")});
   FillFixedLists();
+  LoadFindTexts();
   ShowActions();  // key names of the rows
 }
 

@@ -345,10 +345,12 @@ void LightingPanel::MulticolourClicked(int id) {
 }
 
 // The arrow keys would step through a closed list one entry at a time, sending
-// an effect for each; they are kept from the lists.
+// an effect for each; they are kept from the lists. Alt+Down (and Space) open it.
 bool LightingPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-    switch (static_cast<QKeyEvent*>(event)->key()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier) return QObject::eventFilter(watched, event);
+    switch (key->key()) {
       case Qt::Key_Up:
       case Qt::Key_Down:
       case Qt::Key_Left:

@@ -98,7 +98,6 @@ CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey, Lig
 // A command button in the window's text-button look, captioned from section LIGHT.
 CPngButton* LightingPanel::AddTextButton(int id, const char* layoutKey, const char* textKey) {
   auto* b = new CPngButton(host_.window);
-  b->setFocusPolicy(Qt::NoFocus);
   b->SetTextStyle(DialogCaptionStyle(kTextButtonPoints));
   CBaseDialog& w = *host_.window;
   const ImageSheet* over = w.Sheet("main_over.jpg");

@@ -2,8 +2,12 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+
+#include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
@@ -50,6 +54,7 @@ PanelPicture::PanelPicture(QWidget* parent) : QLabel(parent) {
   }();
   (void)factoryInstalled;
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
 }
 
 void PanelPicture::ShowPicture(const QString& name, const QPixmap& picture, bool on) {
@@ -74,6 +79,48 @@ void PanelPicture::mouseReleaseEvent(QMouseEvent* event) {
   pressed_ = false;
   event->accept();
   if (click) emit Clicked();
+}
+
+namespace {
+
+bool PressKey(const QKeyEvent* event) {
+  const int key = event->key();
+  return (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+void PanelPicture::keyPressEvent(QKeyEvent* event) {
+  if (!PressKey(event)) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  if (!event->isAutoRepeat()) keyDown_ = true;
+  event->accept();
+}
+
+void PanelPicture::keyReleaseEvent(QKeyEvent* event) {
+  if (!PressKey(event) || event->isAutoRepeat()) {
+    QLabel::keyReleaseEvent(event);
+    return;
+  }
+  const bool click = keyDown_;
+  keyDown_ = false;
+  event->accept();
+  if (click) emit Clicked();
+}
+
+void PanelPicture::focusInEvent(QFocusEvent* event) {
+  focusShown_ = ShowsFocusFrame(event->reason());
+  QLabel::focusInEvent(event);
+}
+
+void PanelPicture::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus() || !focusShown_) return;
+  QPainter p(this);
+  DrawFocusFrame(p, QRectF(rect()));
 }
 
 }  // namespace tarvolin::ui

@@ -26,11 +26,19 @@ class PanelPicture : public QLabel {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Tab reaches the picture; Space, Return and Enter click it (on the release),
+  // and the focus shows as the skin's focus frame.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   QString name_;
   bool on_ = false;
   bool pressed_ = false;
+  bool keyDown_ = false;
+  bool focusShown_ = false;  // the focus came from the keyboard
 };
 
 }  // namespace tarvolin::ui

@@ -1,5 +1,6 @@
 #include "ui/main_window/main_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -30,6 +31,7 @@
 #include "ui/main_window/system_menu.h"
 #include "ui/common/texts.h"
 #include "ui/main_window/tray_icon.h"
+#include "widgets/arrow_group.h"
 
 namespace tarvolin::ui {
 
@@ -61,6 +63,13 @@ void MainWindow::Initialise() {
   // Apply off until something is edited (also while the first read is still on its way).
   DisableApply();
   MakeLightingPanel(GetLanguageIndex());
+  // Tab walks the keyboard picture, the buttons and the lighting panel as read
+  // (CBaseDialog); the arrows move among the keys, the profiles and the report rates.
+  QList<QWidget*> keys;
+  for (KeyCapButton* key : findChildren<KeyCapButton*>(Qt::FindDirectChildrenOnly)) keys << key;
+  new ArrowGroup(keys, this);
+  new ArrowGroup({buttons_[kIdProfile1], buttons_[kIdProfile2], buttons_[kIdProfile3]}, this);
+  new ArrowGroup({buttons_[kIdReport1], buttons_[kIdReport2], buttons_[kIdReport3], buttons_[kIdReport4]}, this);
   // A link the skin does not name opens the help page.
   const char* linkKeys[] = {"Link", "Facebook_Link", "Twitter_Link"};
   for (int i = 0; i < 3; ++i) links_[i] = Q(SkinString("SCREEN", linkKeys[i], ""));
@@ -222,7 +231,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (IsEnterOrEscape(key)) return true;
+  // Return and Enter press a focused button; else they, and Escape, do nothing here.
+  const bool pressesButton = key->key() != Qt::Key_Escape && qobject_cast<QAbstractButton*>(widget);
+  if (IsEnterOrEscape(key) && !pressesButton) return true;
   if (type == QEvent::KeyPress && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
     PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), GetLanguageIndex(), [this](int id) { Command(id); });
     return true;

@@ -60,7 +60,6 @@ void MainWindow::MakeControls() {
                          control.kind == MainControlKind::kDKey || control.kind == MainControlKind::kFn;
     CPngButton* button = keyLike ? new KeyCapButton(this) : new CPngButton(this);
     SetControlId(button, control.id);
-    button->setFocusPolicy(Qt::NoFocus);
     if (control.kind == MainControlKind::kText) button->SetTextStyle(MainTextStyle(kTextPointSize, "Arial Unicode MS"));
     buttons_[control.id] = button;
   }
