@@ -30,6 +30,9 @@ source "$here/scripts/sanitizer-env.sh" "${flavour,,}"
 if command -v ccache >/dev/null; then
   # Paths below the checkout are hashed relative to it, so clones share the cache.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}"
+  # Files compiled with a precompiled header are cached only when ccache may
+  # leave out the header's macros and __TIME__ from what it compares.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
   args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$here" -B "$dir" -G Ninja "${args[@]}" "$@" >/dev/null
