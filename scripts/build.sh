@@ -20,7 +20,9 @@ case "${flavour,,}" in
   tsan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=thread) ;;
   fuzz)
     export CC=clang CXX=clang++
-    args=("${sanitized[@]}" -DTARVOLIN_BUILD_FUZZ=ON -DTARVOLIN_SANITIZE=address,undefined
+    # Clang cannot share a precompiled header between targets, and one a target
+    # costs about what it saves on the few files of each fuzz target.
+    args=("${sanitized[@]}" -DTARVOLIN_BUILD_FUZZ=ON -DTARVOLIN_PCH=OFF -DTARVOLIN_SANITIZE=address,undefined
           -DTARVOLIN_BUILD_TESTS=OFF)
     targets=(--target fuzz_targets) ;;
   *) echo "build.sh: unknown flavour '$flavour' (Release, Debug, asan, tsan, fuzz)" >&2; exit 2 ;;
