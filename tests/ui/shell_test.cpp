@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -246,20 +245,16 @@ TEST(CoreEventsBridge, CoreThreadCallsRunOnTheUiThreadSentOnesWait) {
 
 // A box stays until the user closes it; the core thread that asked for it goes on
 // meanwhile (the presence watch must go on reading a keyboard that came back).
-class BoxThatStaysOpen : public CoreEvents {
+class BoxRecorder : public CoreEvents {
  public:
-  void MessageBox(std::string_view key, const std::string& text) override {
-    shown = std::string(key) + ": " + text;
-    while (!closed) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
+  void MessageBox(std::string_view key, const std::string& text) override { shown = std::string(key) + ": " + text; }
   std::string shown;
-  std::atomic<bool> closed{false};
 };
 
 TEST(CoreEventsBridge, AMessageBoxDoesNotHoldTheCoreThreadThatTellsIt) {
   QObject context;
   UiThread ui(&context);
-  BoxThatStaysOpen target;
+  BoxRecorder target;
   CoreEventsBridge bridge(target, ui);
   std::atomic<bool> returned{false};
   std::thread core([&] {
@@ -268,13 +263,12 @@ TEST(CoreEventsBridge, AMessageBoxDoesNotHoldTheCoreThreadThatTellsIt) {
     text = "changed after the call";  // the box keeps the words it was given
     returned = true;
   });
-  // This thread turns no event loop while it waits: a sent box could never run.
+  // This thread turns no event loop while it waits, as when a box is open: a
+  // core thread that waited for the box would not return.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::Patience(10000));
   while (!returned && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(returned) << "the core thread waited for the box";
-  // The box opens on the user-interface thread, with the words it was given; the
-  // user closes it a moment later.
-  QTimer::singleShot(0, [&] { target.closed = true; });
+  // The box opens on the user-interface thread, with the words it was given.
   ASSERT_EVENTUALLY(!target.shown.empty() && returned, test::Patience(10000));
   EXPECT_EQ(target.shown, "KEY: the default keys could not be read");
   core.join();
