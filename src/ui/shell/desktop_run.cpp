@@ -95,15 +95,17 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   session.CreateRuntimeObjects();
 
   AppProfileFollow::Hooks followHooks;
-  followHooks.blockers = [&window, &profiles, &link] {
+  followHooks.blockers = [&window, &profiles, &keyboard] {
     SwitchBlockers b;
     b.editorOpen = window.KeyEditorOpen();
     b.profileManagerOpen = profiles.IsOpen();
     b.unappliedEdits = window.HasPendingChanges();  // the main window's or the profile manager's
-    b.keyboardAway = !link.Connected();
+    b.keyboardAway = !keyboard.Connected();
     return b;
   };
-  followHooks.activeProfile = [&link] { return link.Connected() ? GetActiveProfile(link) : -1; };
+  // The profile as last read or switched: asking the keyboard here would make the
+  // window wait for it.
+  followHooks.activeProfile = [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; };
   // The main window's profile buttons make the switch, as a click would.
   followHooks.select = [&window](int profile) { window.Command(kProfileButtons[profile]); };
   followHooks.switched = [&window](const SwitchDecision& d) {
