@@ -73,10 +73,8 @@ TEST_F(PanelHistoryTest, ADragIsOneEntryAndTheNextDragAnother) {
   StartPanel(kPanelEffects);  // default record: brightness 4
   panel_->Open();
   auto* slider = Slider(ids::kBrightness);
-  auto at = [&](int position) { return QPointF(slider->ThumbLeft(position) + 4, slider->height() / 2.0); };
   auto send = [&](QEvent::Type type, int position, Qt::MouseButtons held) {
-    QMouseEvent e(type, at(position), slider->mapToGlobal(at(position)), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(slider, &e);
+    SliderMouse(ids::kBrightness, type, position, held);
   };
   for (int drag = 0; drag < 2; ++drag) {
     if (drag == 1) QTest::keyClick(slider, Qt::Key_End);  // back up between the drags

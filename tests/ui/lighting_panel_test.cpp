@@ -136,10 +136,8 @@ TEST_F(LightingPanelTest, SliderDragWritesOnReleaseAndAtMostEvery100ms) {
   StartPanel(kPanelEffects);  // default record: brightness 4
   panel_->Open();
   auto* slider = Slider(ids::kBrightness);
-  auto at = [&](int position) { return QPointF(slider->ThumbLeft(position) + 4, slider->height() / 2.0); };
   auto send = [&](QEvent::Type type, int position, Qt::MouseButtons held) {
-    QMouseEvent e(type, at(position), slider->mapToGlobal(at(position)), Qt::LeftButton, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(slider, &e);
+    SliderMouse(ids::kBrightness, type, position, held);
   };
   QElapsedTimer clock;
   clock.start();
@@ -147,7 +145,9 @@ TEST_F(LightingPanelTest, SliderDragWritesOnReleaseAndAtMostEvery100ms) {
   for (int p : {2, 1, 0, 1}) send(QEvent::MouseMove, p, Qt::LeftButton);
   QCoreApplication::processEvents();
   const bool quick = clock.elapsed() < kSliderWriteGapMs;
-  if (quick) EXPECT_EQ(Frames(), Framed({Params(kRecBrightness, {3})})) << "one write within the first 100 ms";
+  if (quick) {
+    EXPECT_EQ(Frames(), Framed({Params(kRecBrightness, {3})})) << "one write within the first 100 ms";
+  }
   send(QEvent::MouseButtonRelease, 1, Qt::NoButton);
   QCoreApplication::processEvents();
   EXPECT_EQ(Param(kRecBrightness), 1) << "the position the drag ended at";

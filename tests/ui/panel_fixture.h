@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QMouseEvent>
 
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,13 @@ class LightingPanelTest : public LightKeyboardTest {
   QComboBox* Combo(int id) { return qobject_cast<QComboBox*>(panel_->Control(id)); }
   PanelPicture* Picture(int id) { return qobject_cast<PanelPicture*>(panel_->Control(id)); }
   CBitmapSlider* Slider(int id) { return qobject_cast<CBitmapSlider*>(panel_->Control(id)); }
+  // A mouse event on the thumb of slider `id` at `position`, as the user's mouse sends it.
+  void SliderMouse(int id, QEvent::Type type, int position, Qt::MouseButtons held) {
+    CBitmapSlider* slider = Slider(id);
+    const QPointF at(slider->ThumbLeft(position) + 4, slider->height() / 2.0);
+    QMouseEvent e(type, at, slider->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(slider, &e);
+  }
   bool Shown(int id) { return panel_->Control(id)->isVisibleTo(window_.get()); }
   QString PictureOf(int id) { return Picture(id)->PictureName(); }
   // Picks the entry of an effect in the list, as the user does.
