@@ -2,7 +2,7 @@
 # Configures and builds into build/<flavour> and prints that folder last.
 # Usage: scripts/build.sh [Release|Debug|asan|tsan|fuzz] [cmake args...]
 #   asan  AddressSanitizer + UBSan (leaks checked), the programs and tests
-#   tsan  ThreadSanitizer, the programs and tests
+#   tsan  ThreadSanitizer, the programs and the tests of threads
 #   fuzz  clang, libFuzzer targets with ASan + UBSan; only the fuzz targets are built
 # The sanitizer builds use -O1 with line tables: fast enough to run the whole
 # suite, quick to compile, and their reports still name file and line.
@@ -17,7 +17,12 @@ sanitized=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 case "${flavour,,}" in
   release|debug) args=(-DCMAKE_BUILD_TYPE="$flavour") ;;
   asan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=address,undefined) ;;
-  tsan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=thread) ;;
+  # Only the test areas where threads of ours meet: the session's worker, the
+  # keyboard's watch and link, the virtual keyboard's server, the focus
+  # backends and the whole programs (their windows and tray included). The
+  # windows' own code runs on one thread; it is checked under AddressSanitizer.
+  tsan) args=("${sanitized[@]}" -DTARVOLIN_SANITIZE=thread
+              "-DTARVOLIN_TEST_AREAS=app;device;faults;focus;gui;platform;session;soak;vkbd;wayland") ;;
   fuzz)
     export CC=clang CXX=clang++
     # Clang cannot share a precompiled header between targets, and one a target

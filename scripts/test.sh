@@ -46,9 +46,10 @@ san_ctest=(ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 -LE "$n
 # Under ThreadSanitizer one paint of the real program's skinned main window takes
 # 15-20 s on two cores (Qt's drawing goes through the sanitizer's memcpy), so the
 # whole-program tests that click through the editor, the lighting panel and the
-# exit question are left to the release and AddressSanitizer suites; the windows'
-# threads are exercised under TSan in-process by the window tests (ui), the session
-# tests and the whole-program start, hand-over, unplug and soak tests.
+# exit question are left to the release and AddressSanitizer suites, and the
+# ThreadSanitizer build has only the tests of threads (see scripts/build.sh): the
+# session tests, the keyboard's and the focus backends', and the whole-program
+# start, hand-over, unplug and soak tests, where the windows meet the threads.
 clicks_through='ExitQuestionGui|KeyEditorGui|LightingPanelGui'
 
 stage "AddressSanitizer + UBSan build"

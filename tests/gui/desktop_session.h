@@ -15,6 +15,9 @@
 
 namespace tarvolin::test {
 
+// How long a whole-program test waits for one step of the window.
+inline const int kWaitMs = Patience(20000);
+
 // A place in window coordinates, as a skin file gives it.
 struct Rect {
   int x = 0, y = 0, w = 0, h = 0;

@@ -18,7 +18,6 @@ namespace tarvolin::test {
 namespace {
 
 namespace fs = std::filesystem;
-const int kWaitMs = Patience(20000);
 
 class ExitQuestionGui : public ::testing::Test {
  protected:

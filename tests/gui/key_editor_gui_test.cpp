@@ -19,7 +19,6 @@ namespace tarvolin::test {
 namespace {
 
 namespace fs = std::filesystem;
-const int kWaitMs = Patience(20000);
 
 class KeyEditorGui : public ::testing::Test {
  protected:

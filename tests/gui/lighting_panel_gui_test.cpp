@@ -16,7 +16,6 @@
 namespace tarvolin::test {
 namespace {
 
-const int kWaitMs = Patience(20000);
 constexpr std::size_t kLitWhenAllOn = 106;  // the 105 key buttons and Fn
 
 class LightingPanelGui : public ::testing::Test {

@@ -15,7 +15,6 @@ namespace tarvolin::test {
 namespace {
 
 namespace fs = std::filesystem;
-const int kWaitMs = Patience(20000);
 
 fs::path ProfileFile() { return fs::path(std::getenv("XDG_DATA_HOME")) / "NB6402" / "$Profile0"; }
 

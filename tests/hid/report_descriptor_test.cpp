@@ -23,7 +23,7 @@ const Vec kBootKeyboard = {
 // back usage page 1 and the empty sizes), constant padding, signed X/Y, a wheel
 // with a physical range, an extended 32-bit usage from another page, and a long
 // item that must be skipped.
-const Vec kMouse = {
+const Vec kMouseDescriptor = {
     0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x85, 0x02,
     0xA4, 0x05, 0x09, 0x19, 0x01, 0x29, 0x03, 0x15, 0x00, 0x25, 0x01, 0x95, 0x03, 0x75, 0x01,
     0x81, 0x02, 0xB4,                                                  // Push .. buttons .. Pop
@@ -132,7 +132,7 @@ TEST(ReportDescriptor, BootKeyboardWithoutReportIds) {
 }
 
 TEST(ReportDescriptor, MouseWithPushPopValuesAndExtendedUsage) {
-  const ReportDescriptor r = MustParse(kMouse);
+  const ReportDescriptor r = MustParse(kMouseDescriptor);
   ASSERT_EQ(r.collections.size(), 1u);
   EXPECT_EQ(r.collections[0].lengths.input, 6);  // id + 1 + 2 + 1 + 1
   auto items = BuildDataItems(r, 0, ReportKind::Input);

@@ -35,7 +35,7 @@ void Set(Document& doc, int table, int index, std::uint16_t type, std::uint32_t 
   e->value = value;
 }
 
-MacroRecord Macro(std::uint16_t id) {
+MacroRecord PageMacro(std::uint16_t id) {
   MacroRecord m;
   m.id = id;
   m.name = u"x";
@@ -115,7 +115,7 @@ TEST(DecodeKeyMapPage, BytesNoAssignmentExpressesLeaveTheKeyDisabled) {
 TEST(KeyMapPage, AssignmentsSurviveUploadAndReadBack) {
   const KeyMapPageBytes factory = TestFactory();
   Document doc = NewDocumentValue();
-  doc.macros = {Macro(1), Macro(2), Macro(3)};  // identifiers as a read-back numbers them
+  doc.macros = {PageMacro(1), PageMacro(2), PageMacro(3)};  // identifiers as a read-back numbers them
   struct Row {
     int index;
     std::uint16_t type;

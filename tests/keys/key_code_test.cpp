@@ -6,13 +6,13 @@
 namespace tarvolin {
 namespace {
 
-struct RowCase {
+struct CodeCase {
   KeyCode code;
   std::uint16_t row;
 };
 
 TEST(KeyRowOf, FoldsExtendedCodesAndGKeyCodes) {
-  const RowCase cases[] = {
+  const CodeCase cases[] = {
       {0x000, 0},     {0x001, 1},     {0x07F, 127},  {0x0FF, 255},  // plain codes are their row
       {0x100, 128},   {0x11D, 157},   {0x136, 182},  {0x17E, 254},
       {0x17F, 255},   // shares row 255 with 0x0FF

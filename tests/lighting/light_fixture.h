@@ -20,6 +20,10 @@ namespace tarvolin {
 
 using vkbd::FirmwareMemory;
 
+// Control ids of keys the lighting tests light.
+inline constexpr int kEsc = 1022;
+inline constexpr int kKeyQ = 1044;  // LED 10
+
 struct Frame {
   int command;
   int length;

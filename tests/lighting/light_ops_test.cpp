@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kPrint = 1091;
 constexpr int kKeypad7 = 1108;
-constexpr int kEsc = 1022;
 constexpr int kG1 = 1000;
 
 using LightOps = LightKeyboardTest;

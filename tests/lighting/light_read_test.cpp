@@ -14,7 +14,6 @@
 namespace tarvolin {
 namespace {
 
-constexpr int kEsc = 1022;
 
 using LightRead = LightKeyboardTest;
 

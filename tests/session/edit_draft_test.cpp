@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr KeyCode kA = 0x01E, kZ = 0x02C;
-
 MacroRecord Macro(std::uint16_t id, std::uint16_t key) {
   MacroRecord m;
   m.name = u"m" + std::u16string(1, static_cast<char16_t>(u'0' + id));

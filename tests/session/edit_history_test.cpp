@@ -21,7 +21,6 @@
 namespace tarvolin::test {
 namespace {
 
-constexpr KeyCode kA = 0x01E, kB = 0x030, kQ = 0x010, kZ = 0x02C;
 using Status = KeyboardSession::StepStatus;
 
 std::vector<std::uint8_t> Bytes(const Document& doc) {

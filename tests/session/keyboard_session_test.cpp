@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr KeyCode kA = 0x01E, kB = 0x030, kQ = 0x010, kZ = 0x02C;
 constexpr int kProfile0 = 0;
 
 void AddFault(vkbd::VirtualKeyboard& keyboard, const std::string& text) {

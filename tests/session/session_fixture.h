@@ -22,6 +22,9 @@
 
 namespace tarvolin::test {
 
+// The keys the session tests edit.
+inline constexpr KeyCode kA = 0x01E, kB = 0x030, kQ = 0x010, kZ = 0x02C;
+
 class SessionEvents : public CoreEvents {
  public:
   void DeviceGone() override {

@@ -16,7 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr KeyCode kA = 0x01E, kB = 0x030, kQ = 0x010, kZ = 0x02C;
 
 std::string Text(const std::string& path) { return ReadWholeFile(path).value_or(""); }
 

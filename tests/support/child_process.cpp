@@ -51,7 +51,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const ChildOptions& options, p
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  short flags = POSIX_SPAWN_SETSIGDEF;
+  if (options.ownGroup) {
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  ::posix_spawnattr_setflags(&attr, flags);
   pid_t pid = -1;
   if (::posix_spawn(&pid, args[0].c_str(), actions, &attr, Pointers(args).data(), Pointers(env).data()) != 0) {
     pid = -1;
@@ -163,7 +168,8 @@ ChildResult RunProgram(const std::vector<std::string>& argv, const ChildOptions&
 }
 
 BackgroundChild::BackgroundChild(const std::vector<std::string>& argv, const std::filesystem::path& out,
-                                 const std::filesystem::path& err, const ChildOptions& options) {
+                                 const std::filesystem::path& err, const ChildOptions& options)
+    : ownGroup_(options.ownGroup) {
   Pipe pipe;
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
@@ -188,6 +194,7 @@ BackgroundChild::~BackgroundChild() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  if (pid_ > 0 && ownGroup_) ::kill(-pid_, SIGKILL);
   if (out_ >= 0) ::close(out_);
 }
 

@@ -16,6 +16,10 @@ struct ChildOptions {
   std::vector<std::string> unset;
   std::string input;          // written to stdin, then closed
   bool mergeStderr = false;   // stderr joins stdout in `out`, interleaved
+  // A process group of its own, killed whole at the end: for a command that
+  // leaves a child running (that child would keep the test's stderr open, and
+  // ctest waits for it).
+  bool ownGroup = false;
 };
 
 struct ChildResult {
@@ -54,6 +58,7 @@ class BackgroundChild {
   int Wait();
 
  private:
+  bool ownGroup_ = false;
   pid_t pid_ = -1;
   int out_ = -1;
   std::string buffer_;

@@ -14,8 +14,8 @@ class LockHolder {
  public:
   explicit LockHolder(const std::string& lockPath)
       // -o: flock itself holds the lock, not the command it runs, so the lock
-      // goes when the child is killed.
-      : child_({"/usr/bin/flock", "-o", lockPath, "/bin/sleep", "60"}) {
+      // goes when the child is killed; the sleep goes with its process group.
+      : child_({"/usr/bin/flock", "-o", lockPath, "/bin/sleep", "60"}, {}, {}, {.ownGroup = true}) {
     // Held once our own try fails and the system names the holder.
     EXPECT_TRUE(WaitUntil([&] {
       const FileLock probe = FileLock::Take(lockPath, false, 0);

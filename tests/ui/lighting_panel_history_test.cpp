@@ -11,7 +11,6 @@
 namespace tarvolin::ui {
 namespace {
 
-constexpr int kKeyQ = 1044;
 
 class PanelHistoryTest : public LightingPanelTest {};
 

@@ -23,7 +23,6 @@
 namespace tarvolin::ui {
 namespace {
 
-constexpr int kKeyQ = 1044;      // LED 10
 constexpr int kKeyA = 1058;      // LED 11
 constexpr int kKeyEsc = 1022;    // LED 0
 constexpr int kPrint = 1091;     // LED 112, shared with keypad 7

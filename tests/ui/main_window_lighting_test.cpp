@@ -10,6 +10,7 @@
 #include "core/lighting/light_settings.h"
 #include "core/lighting/user_key_map.h"
 #include "core/lang/language.h"
+#include "lighting/light_fixture.h"
 #include "support/qt_wait.h"
 #include "ui/common/texts.h"
 #include "ui/lighting/lighting_panel.h"
@@ -21,7 +22,6 @@
 namespace tarvolin::ui::test {
 namespace {
 
-constexpr int kKeyQ = 1044;  // LED 10
 
 class MainWindowLightingTest : public WindowTest {
  protected:

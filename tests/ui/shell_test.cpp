@@ -265,11 +265,11 @@ TEST(CoreEventsBridge, AMessageBoxDoesNotHoldTheCoreThreadThatTellsIt) {
   });
   // This thread turns no event loop while it waits, as when a box is open: a
   // core thread that waited for the box would not return.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(test::Patience(10000));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(tarvolin::test::Patience(10000));
   while (!returned && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(returned) << "the core thread waited for the box";
   // The box opens on the user-interface thread, with the words it was given.
-  ASSERT_EVENTUALLY(!target.shown.empty() && returned, test::Patience(10000));
+  ASSERT_EVENTUALLY(!target.shown.empty() && returned, tarvolin::test::Patience(10000));
   EXPECT_EQ(target.shown, "KEY: the default keys could not be read");
   core.join();
 }

@@ -19,7 +19,7 @@
 namespace tarvolin {
 namespace {
 
-const std::string kSkins = std::string(TARVOLIN_BIN_DIR) + "/Skins/";
+const std::string kSkinsPrefix = std::string(TARVOLIN_BIN_DIR) + "/Skins/";
 
 std::vector<std::string> Keys(std::initializer_list<const char*> keys) { return {keys.begin(), keys.end()}; }
 
@@ -121,7 +121,7 @@ std::vector<std::string> NamedPictures() {
 }
 
 std::string Value(const char* ini, std::string_view section, const std::string& key) {
-  return ReadPrivateProfileString(section, key, "", kProfileBufferShort, kSkins + ini);
+  return ReadPrivateProfileString(section, key, "", kProfileBufferShort, kSkinsPrefix + ini);
 }
 
 TEST(SkinFiles, EveryLayoutKeyIsThereWithFourNumbers) {
@@ -155,7 +155,7 @@ TEST(SkinFiles, EveryPictureDecodesInItsFormatAtBothSizes) {
   for (const auto& name : pictures) {
     SCOPED_TRACE(name);
     ASSERT_FALSE(name.empty());
-    const QString path = QString::fromStdString(kSkins + name);
+    const QString path = QString::fromStdString(kSkinsPrefix + name);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     const QString format = QString::fromLatin1(reader.format());
@@ -171,7 +171,7 @@ TEST(SkinFiles, EveryPictureDecodesInItsFormatAtBothSizes) {
 }
 
 TEST(SkinFiles, MainWindowFitsASmallLaptopScreenAndHoldsItsControls) {
-  const QImage main(QString::fromStdString(kSkins + Value("Main.ini", "SCREEN", "Main")));
+  const QImage main(QString::fromStdString(kSkinsPrefix + Value("Main.ini", "SCREEN", "Main")));
   ASSERT_FALSE(main.isNull());
   EXPECT_LE(main.width(), 1366);
   EXPECT_LE(main.height(), 768 - 48);  // leaves room for a panel
@@ -182,7 +182,7 @@ TEST(SkinFiles, MainWindowFitsASmallLaptopScreenAndHoldsItsControls) {
     EXPECT_TRUE(QRect(QPoint(0, 0), main.size()).contains(*r)) << key;
   }
   // The corners are cut away by the mask, the middle is not.
-  const QImage mask(QString::fromStdString(kSkins + Value("Main.ini", "SCREEN", "Mask")));
+  const QImage mask(QString::fromStdString(kSkinsPrefix + Value("Main.ini", "SCREEN", "Mask")));
   EXPECT_EQ(mask.pixel(0, 0), qRgb(255, 255, 255));
   EXPECT_EQ(mask.pixel(mask.width() / 2, mask.height() / 2), qRgb(0, 0, 0));
 }
@@ -196,7 +196,7 @@ TEST(SkinFiles, GeneratorWritesTheSameBytesOnEveryRun) {
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(out)) {
     QFile fresh(QString::fromStdString(entry.path().string()));
-    QFile built(QString::fromStdString(kSkins + entry.path().filename().string()));
+    QFile built(QString::fromStdString(kSkinsPrefix + entry.path().filename().string()));
     ASSERT_TRUE(fresh.open(QIODevice::ReadOnly) && built.open(QIODevice::ReadOnly)) << entry.path();
     EXPECT_TRUE(fresh.readAll() == built.readAll()) << entry.path().filename();
     ++files;
