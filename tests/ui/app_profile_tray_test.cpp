@@ -52,7 +52,7 @@ TEST(AppProfileTray, MenuOpensTheApplicationProfilesAndTurnsFollowingOnAndOff) {
   AppProfileFollow::Hooks hooks;
   hooks.blockers = [] { return SwitchBlockers{}; };
   hooks.activeProfile = [] { return -1; };
-  hooks.select = [](int) {};
+  hooks.select = [](int, std::function<void(bool)>) {};
   AppProfileFollow follow(std::move(hooks));
   TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {}, [] { return MenuChoices{}; });
   int opened = 0;

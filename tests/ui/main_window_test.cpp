@@ -136,6 +136,44 @@ TEST_F(MainWindowTest, SwitchWithoutAnswerSaysSoAndKeepsTheProfileButtons) {
   EXPECT_FALSE(Button(kIdProfile3)->IsSelected());
 }
 
+// The profile follow's tray notice waits for this answer, not for a look at the
+// active profile right after asking (the switch is the session's job).
+TEST_F(MainWindowTest, ASwitchTellsWhetherTheKeyboardMadeIt) {
+  struct Case {
+    const char* what;
+    int profile;
+    const char* fault;  // "" none
+    bool editorOpen;
+    bool switched;
+  };
+  const Case cases[] = {
+      {"another profile", 1, "", false, true},
+      {"the active one", 0, "", false, false},
+      {"no reply", 2, "noreply:40", false, false},
+      {"the key editor open", 1, "", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Connect();
+    if (*c.fault) {
+      std::string error;
+      auto fault = vkbd::ParseFaultSpec(c.fault, &error);
+      ASSERT_TRUE(fault) << error;
+      keyboard->AddFault(*fault);
+    }
+    editor.open = c.editorOpen;
+    std::vector<bool> told;
+    window->SelectProfileButton(c.profile, [&](bool switched) { told.push_back(switched); });
+    ASSERT_EVENTUALLY(!told.empty(), kWaitMs);
+    Settle();
+    keyboard->ClearFaults();
+    EXPECT_EQ(told, std::vector<bool>{c.switched});
+    EXPECT_EQ(ActiveProfileOf(*keyboard), c.switched ? c.profile : 0);
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(MainWindowTest, ReloadFromKeyboardAsksThenDiscardsTheEdits) {
   Connect();
   AssignCapsToCtrl(0);

@@ -78,6 +78,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
 
   // A control clicked, a menu command, or a command from outside (32780).
   void Command(int id);
+  // What a profile button does; `switched` hears whether the keyboard made the
+  // switch (false too when the profile was active already or edits stopped it).
+  void SelectProfileButton(int profile, std::function<void(bool switched)> switched = {});
   // A stop signal: nobody can answer, so edits not applied go into a draft beside
   // the profile file, and the exit sequence runs once it is written.
   void StopRequested();
@@ -142,7 +145,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void LoadTexts(int languageIndex);
   void ConnectCommands();
   void ApplyFlip();
-  void SelectProfileButton(int profile);
   void ShowProfileSelected(int profile);
   void ShowReportRate(int rate);
   void RebuildKeyView();
@@ -179,7 +181,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ChooseLanguage(int languageIndex);
   void OpenLink(const QUrl& url);
   // main_window_session.cpp: requests, the busy state and the results.
-  void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {});
+  // `then` follows a success; `failed` a failure after it was said (or a request
+  // the stopping session no longer takes).
+  void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {},
+               std::function<void()> failed = {});
   void SetBusy(SessionRequestId id);
   void OnResult(const SessionResult& result);
   void ShowView();
@@ -199,6 +204,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   // The request the busy picture stands for, and what follows its success.
   SessionRequestId busy_ = 0;
   std::function<void(const SessionResult&)> then_;
+  std::function<void()> failed_;
   int viewsShown_ = 0;
   SessionRequestId stopDraft_ = 0;  // the draft written at a stop signal
   KeyEditorLauncher* keyEditor_ = nullptr;

@@ -145,23 +145,32 @@ void MainWindow::OpenKeyEditor(int slot, int controlId, bool macroFlag) {
                       Sheet("main_disable.jpg"), over);
 }
 
-void MainWindow::SelectProfileButton(int profile) {
+void MainWindow::SelectProfileButton(int profile, std::function<void(bool switched)> switched) {
   lighting_->SelectProfile(profile);
   if (lighting_->IsOpen()) lighting_->Close();
+  const auto tell = [switched](bool done) {
+    if (switched) switched(done);
+  };
   // The same profile only reads its lighting again.
   if (session_->ActiveProfile() == profile) {
     lighting_->ReadAll();
-    return;
+    return tell(false);
   }
   const int language = GetLanguageIndex();
   if (KeyEditorOpen()) {
     Say("PROFILE_SEELCT_PROMPT2");
-    return;
+    return tell(false);
   }
   // The panel reads the new profile's lighting once the keyboard has switched, so
   // that this thread does not wait behind another program for it.
-  const auto select = [this, profile](const SessionResult&) {
-    Request(session_->SelectProfile(profile), [this](const SessionResult&) { lighting_->ReadAll(); });
+  const auto select = [this, profile, tell](const SessionResult&) {
+    Request(
+        session_->SelectProfile(profile),
+        [this, tell](const SessionResult&) {
+          lighting_->ReadAll();
+          tell(true);
+        },
+        [tell] { tell(false); });
   };
   if (!session_->HasPendingEdits()) {
     select({});
@@ -170,9 +179,9 @@ void MainWindow::SelectProfileButton(int profile) {
   }
   // Edits not applied yet: applied first, or discarded by reading the keyboard again.
   if (AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", language))) {
-    Request(session_->Apply(), select);
+    Request(session_->Apply(), select, [tell] { tell(false); });
   } else {
-    Request(session_->Reload(), select);
+    Request(session_->Reload(), select, [tell] { tell(false); });
   }
 }
 

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 
 #include <mutex>
+#include <utility>
 
 #include "core/keys/key_assignment.h"
 #include "core/lang/language.h"
@@ -58,9 +59,14 @@ KeyboardSession::ResultHandler MainWindow::ResultReceiver() {
   };
 }
 
-void MainWindow::Request(SessionRequestId id, std::function<void(const SessionResult&)> then) {
-  if (id == 0) return;  // the session is stopping
+void MainWindow::Request(SessionRequestId id, std::function<void(const SessionResult&)> then,
+                         std::function<void()> failed) {
+  if (id == 0) {  // the session is stopping
+    if (failed) failed();
+    return;
+  }
   then_ = std::move(then);
+  failed_ = std::move(failed);
   SetBusy(id);
 }
 
@@ -85,9 +91,10 @@ void MainWindow::OnResult(const SessionResult& result) {
     return;
   }
   std::function<void(const SessionResult&)> then;
+  std::function<void()> failed;
   if (result.request != 0 && result.request == busy_) {
-    then = std::move(then_);
-    then_ = {};
+    then = std::exchange(then_, {});
+    failed = std::exchange(failed_, {});
     SetBusy(0);
   }
   if (exited_) return;
@@ -112,6 +119,7 @@ void MainWindow::OnResult(const SessionResult& result) {
     ShowReportRate(lighting_->ReportRate());
   }
   if (result.Ok() && then) then(result);
+  if (!result.Ok() && failed) failed();
 }
 
 void MainWindow::StopRequested() {

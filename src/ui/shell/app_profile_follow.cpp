@@ -98,8 +98,10 @@ void AppProfileFollow::Recheck() {
 
 void AppProfileFollow::Act(const SwitchDecision& decision) {
   if (decision.action == SwitchAction::kSwitchNow) {
-    hooks_.select(decision.profile);
-    if (hooks_.activeProfile() == decision.profile && hooks_.switched) hooks_.switched(decision);
+    // The switch is the session's job: the notice waits for its result.
+    hooks_.select(decision.profile, [self = QPointer<AppProfileFollow>(this), decision](bool switched) {
+      if (switched && self && self->hooks_.switched) self->hooks_.switched(decision);
+    });
   }
   const bool waiting = follower_.Waiting();
   if (waiting) {

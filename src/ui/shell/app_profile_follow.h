@@ -10,6 +10,7 @@
 // thread, so a focus change is taken in after it ends.
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -27,8 +28,9 @@ class AppProfileFollow : public QObject {
   struct Hooks {
     std::function<SwitchBlockers()> blockers;
     std::function<int()> activeProfile;  // -1: unknown or no keyboard
-    std::function<void(int)> select;      // as the main window's profile buttons do
-    std::function<void(const SwitchDecision&)> switched;  // after a switch: the tray notice
+    // As the main window's profile buttons do; the second hears whether the keyboard switched.
+    std::function<void(int, std::function<void(bool)>)> select;
+    std::function<void(const SwitchDecision&)> switched;  // after the keyboard switched: the tray notice
     std::function<void(const SwitchDecision&)> waiting;   // a switch waits, or (kNothing) no longer
   };
 

@@ -107,7 +107,9 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   // window wait for it.
   followHooks.activeProfile = [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; };
   // The main window's profile buttons make the switch, as a click would.
-  followHooks.select = [&window](int profile) { window.Command(kProfileButtons[profile]); };
+  followHooks.select = [&window](int profile, std::function<void(bool)> switched) {
+    window.SelectProfileButton(profile, std::move(switched));
+  };
   followHooks.switched = [&window](const SwitchDecision& d) {
     if (ReadAppProfileSettings().trayNotice) window.Tray().ShowNotice(AppProfileNotice(d, GetLanguageIndex()));
   };
