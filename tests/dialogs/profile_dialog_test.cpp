@@ -1,15 +1,19 @@
-// The profile manager against the virtual keyboard: its rows, the tick of the
-// active profile, Add, Load, Delete, Apply and OK.
+// The profile manager: its rows, the tick of the active profile, Add, Load,
+// Delete, Apply and OK. The switch itself is the main window's (tests/ui): here a
+// recorder takes it and answers as the test says.
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/app/app_settings.h"
-#include "core/device/connection.h"
-#include "core/device/device_info.h"
 #include "core/document/document_file.h"
 #include "core/lang/language.h"
 #include "dialogs/dialog_fixture.h"
@@ -24,13 +28,28 @@ using ui::ProfileDialog;
 
 class ProfileDialogTest : public DialogTest {
  protected:
+  ui::ProfileDialogContext Context(int language = 0, std::function<void(int)> help = {}) {
+    return {events,
+            paths,
+            files,
+            [language] { return language; },
+            std::move(help),
+            [this] { return active; },
+            [this](int profile, std::function<void(bool)> done) {
+              switches.push_back(profile);
+              answer = std::move(done);
+            }};
+  }
   std::unique_ptr<ProfileDialog> Open(int language = 0) {
-    auto d = std::make_unique<ProfileDialog>(
-        ui::ProfileDialogContext{*link, events, host, paths, files, [language] { return language; }, {},
-                                 [this] { return host.pending; }});
+    auto d = std::make_unique<ProfileDialog>(Context(language));
     d->Initialise();
     d->show();
     return d;
+  }
+  // The switch asked for last answers.
+  void Answer(bool switched) {
+    ASSERT_TRUE(answer);
+    std::exchange(answer, {})(switched);
   }
   static std::vector<bool> Ticks(ProfileDialog& d) {
     std::vector<bool> ticks;
@@ -44,31 +63,34 @@ class ProfileDialogTest : public DialogTest {
     d.List().topLevelItem(row)->setSelected(true);
   }
   static std::string Setting(const char* name) { return GetProfileString(kProfilesSection, name, "(none)"); }
-  int KeyboardProfile() { return Memory().info[kInfoActiveProfileOffset]; }
+
+  int active = 0;             // the active profile the dialog is told
+  std::vector<int> switches;  // the switches it asked for
+  std::function<void(bool)> answer;
 };
 
 // A profile manager never opened holds nothing to apply: otherwise every profile
 // switch from the main window would ask about changes that do not exist.
 TEST_F(ProfileDialogTest, NothingIsPendingBeforeTheFirstOpening) {
   Connect();
-  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}});
+  ProfileDialog d(Context());
   EXPECT_FALSE(d.HasPendingChanges());
   EXPECT_FALSE(ApplyEnabled(d));
 }
 
 TEST_F(ProfileDialogTest, ThreeRowsOfTheProfileFileWithTheActiveOneTicked) {
-  for (int active : {0, 1, 2}) {
-    SCOPED_TRACE(active);
-    vkbd::FactoryOptions options;
-    options.activeProfile = active;
-    Connect(options);
+  Connect();
+  for (int profile : {0, 1, 2}) {
+    SCOPED_TRACE(profile);
+    active = profile;
     auto d = Open();
     ASSERT_EQ(d->List().topLevelItemCount(), 3);
     std::vector<bool> expected(3, false);
-    expected[active] = true;
+    expected[profile] = true;
     EXPECT_EQ(Ticks(*d), expected);
+    // The profile file holds all three: each row is named by the profile it stands for.
     for (int r = 0; r < 3; ++r) {
-      EXPECT_EQ(d->List().topLevelItem(r)->text(1), "$Profile0");
+      EXPECT_EQ(d->List().topLevelItem(r)->text(1), QString("Profile %1").arg(r + 1));
       EXPECT_EQ(d->List().topLevelItem(r)->text(2).toStdString(), paths.dataFolder);
     }
     EXPECT_FALSE(ApplyEnabled(*d));
@@ -77,9 +99,7 @@ TEST_F(ProfileDialogTest, ThreeRowsOfTheProfileFileWithTheActiveOneTicked) {
 }
 
 TEST_F(ProfileDialogTest, WithoutAKeyboardNoRowIsTicked) {
-  Connect();
-  keyboard->Unplug();
-  OnConnectionChanged(*link, events, false);
+  active = -1;
   auto d = Open();
   EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, false, false}));
 }
@@ -102,9 +122,9 @@ TEST_F(ProfileDialogTest, ColumnsAndCaptionsComeFromTheLanguageFile) {
 }
 
 TEST_F(ProfileDialogTest, DeletingEveryRowAndApplyingListsNothingAndKeepsTheActiveProfile) {
-  vkbd::FactoryOptions options;
-  options.activeProfile = 1;
-  Connect(options);
+  Connect();
+  ASSERT_EQ(SaveDocument(ProfilePath(), true), 1);
+  active = 1;
   auto d = Open();
   for (int n = 3; n > 0; --n) {
     SelectRow(*d, n - 1);
@@ -112,49 +132,60 @@ TEST_F(ProfileDialogTest, DeletingEveryRowAndApplyingListsNothingAndKeepsTheActi
   }
   ASSERT_EQ(d->List().topLevelItemCount(), 0);
   EXPECT_TRUE(ApplyEnabled(*d));
-  ClearFrames();
   Click(*d, ui::kIdProfileApply);
   EXPECT_EQ(Setting("PROFILE00"), "0");
-  EXPECT_EQ(KeyboardProfile(), 1);
-  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_TRUE(switches.empty());
   EXPECT_FALSE(ApplyEnabled(*d));
-  EXPECT_GE(host.menus, 1);
   // Deleting takes rows off the list only.
   EXPECT_TRUE(std::filesystem::exists(ProfilePath()));
 }
 
-TEST_F(ProfileDialogTest, TickingTheSecondRowAndOkSwitchesTheKeyboardAndReloadsTheDocument) {
-  Connect();
-  AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);  // an edit not applied
-  host.pending = true;
-  auto d = Open();
-  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
-  EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, true, false}));
-  EXPECT_TRUE(d->HasPendingChanges());
-  Click(*d, ui::kIdOk);
-  EXPECT_FALSE(d->IsOpen());
-  EXPECT_FALSE(d->isVisible());
-  EXPECT_EQ(KeyboardProfile(), 1);
-  EXPECT_EQ(GetActiveProfile(*link), 1);
-  // The working document is the keyboard's again, as the profile file holds it.
-  EXPECT_EQ(WorkingBytes(), FileBytes(ProfilePath()));
-  {
-    std::scoped_lock lock(DocumentLock());
-    EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x01E))->type, kAssignDefault);
+// OK waits for the keyboard's answer with OK and Apply off, and closes only
+// when the keyboard switched; a failed switch (said by the switch itself) leaves
+// the dialog open with Apply lit for another try.
+TEST_F(ProfileDialogTest, OkSwitchesAsAProfileButtonAndClosesOnlyWhenTheKeyboardDid) {
+  for (const bool switched : {true, false}) {
+    SCOPED_TRACE(switched);
+    Connect();
+    switches.clear();
+    auto d = Open();
+    d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
+    EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, true, false}));
+    EXPECT_TRUE(d->HasPendingChanges());
+    Click(*d, ui::kIdOk);
+    EXPECT_EQ(switches, std::vector<int>{1});
+    EXPECT_TRUE(d->IsOpen());
+    EXPECT_FALSE(Control(*d, ui::kIdOk)->isEnabled());
+    EXPECT_FALSE(ApplyEnabled(*d));
+    Answer(switched);
+    EXPECT_EQ(d->IsOpen(), !switched);
+    EXPECT_EQ(d->HasPendingChanges(), !switched);
+    EXPECT_TRUE(Control(*d, ui::kIdOk)->isEnabled());
+    EXPECT_TRUE(events.messages.empty());
+    // Each row names the profile file itself (it has no extension).
+    const std::string listed = ProfilePath();
+    EXPECT_EQ(Setting("PROFILE00"), "3");
+    for (const char* name : {"PROFILE01", "PROFILE02", "PROFILE03"}) EXPECT_EQ(Setting(name), listed);
   }
-  EXPECT_FALSE(host.pending);
-  EXPECT_GE(host.menus, 1);
-  // Each row names the profile file itself (it has no extension).
-  const std::string listed = ProfilePath();
-  EXPECT_EQ(Setting("PROFILE00"), "3");
-  for (const char* name : {"PROFILE01", "PROFILE02", "PROFILE03"}) EXPECT_EQ(Setting(name), listed);
+}
+
+// Nothing to switch: the active profile ticked, or none.
+TEST_F(ProfileDialogTest, TheActiveRowAppliedStoresTheListAndSwitchesNothing) {
+  Connect();
+  active = 2;
+  auto d = Open();
+  files.answers = {QString::fromStdString((dir / "more.tvl").string())};
+  Click(*d, ui::kIdProfileLoad);
+  Click(*d, ui::kIdOk);
+  EXPECT_TRUE(switches.empty());
+  EXPECT_FALSE(d->IsOpen());
+  EXPECT_EQ(Setting("PROFILE00"), "4");
 }
 
 TEST_F(ProfileDialogTest, ARowBeyondTheHardwareProfilesCannotBeTickedAndChangesNothingOnTheKeyboard) {
   // The keyboard has three profiles; a listed file's row number is no profile.
-  vkbd::FactoryOptions options;
-  options.activeProfile = 2;
-  Connect(options);
+  Connect();
+  active = 2;
   auto d = Open();
   files.answers = {QString::fromStdString((dir / "fourth.tvl").string())};
   Click(*d, ui::kIdProfileLoad);
@@ -163,9 +194,8 @@ TEST_F(ProfileDialogTest, ARowBeyondTheHardwareProfilesCannotBeTickedAndChangesN
   EXPECT_FALSE(fourth->data(0, Qt::CheckStateRole).isValid());
   fourth->setCheckState(0, Qt::Checked);  // as a click on where its box would be
   EXPECT_EQ(Ticks(*d), (std::vector<bool>{false, false, true, false}));
-  ClearFrames();
   Click(*d, ui::kIdProfileApply);
-  EXPECT_EQ(KeyboardProfile(), 2);
+  EXPECT_TRUE(switches.empty());
   EXPECT_TRUE(events.messages.empty());
   EXPECT_EQ(Setting("PROFILE00"), "4");
   EXPECT_EQ(Setting("PROFILE04"), dir.path().string() + "/fourth.tvl");
@@ -204,9 +234,31 @@ TEST_F(ProfileDialogTest, DeleteRemovesEverySelectedRow) {
   for (int r : {1, 3, 4}) d->List().topLevelItem(r)->setSelected(true);
   Click(*d, ui::kIdProfileDelete);
   ASSERT_EQ(d->List().topLevelItemCount(), 2);
-  EXPECT_EQ(d->List().topLevelItem(0)->text(1), "$Profile0");
-  EXPECT_EQ(d->List().topLevelItem(1)->text(1), "$Profile0");
+  EXPECT_EQ(d->List().topLevelItem(0)->text(1), "Profile 1");
+  EXPECT_EQ(d->List().topLevelItem(1)->text(1), "Profile 2");
   EXPECT_TRUE(d->HasPendingChanges());
+}
+
+// The list applied is the list the next start shows, less the files gone since,
+// and its names follow the language.
+TEST_F(ProfileDialogTest, TheAppliedListOutlivesTheProgramWithoutFilesThatAreGone) {
+  Connect();
+  ASSERT_EQ(SaveDocument(ProfilePath(), true), 1);
+  const auto a = dir / "a.tvl", b = dir / "b.tvl";
+  for (const auto& f : {a, b}) std::ofstream(f) << "x";
+  {
+    auto d = Open();
+    files.answers = {QString::fromStdString(a.string()), QString::fromStdString(b.string())};
+    Click(*d, ui::kIdProfileLoad);
+    Click(*d, ui::kIdProfileLoad);
+    Click(*d, ui::kIdProfileApply);
+  }
+  std::filesystem::remove(b);
+  auto d = Open(1);
+  std::vector<QString> names;
+  for (int r = 0; r < d->List().topLevelItemCount(); ++r) names.push_back(d->List().topLevelItem(r)->text(1));
+  ASSERT_EQ(names, (std::vector<QString>{"配置 1", "配置 2", "配置 3", "a"}));
+  EXPECT_EQ(d->List().topLevelItem(3)->text(2).toStdString(), dir.path().string() + "/");
 }
 
 TEST_F(ProfileDialogTest, ASettingsFileThatCannotBeWrittenIsSaidAndTheKeyboardKeepsItsProfile) {
@@ -216,32 +268,16 @@ TEST_F(ProfileDialogTest, ASettingsFileThatCannotBeWrittenIsSaidAndTheKeyboardKe
   // The settings file is a folder: no value can be written into it.
   const auto settings = std::filesystem::path(paths.configFolder) / "tarvolin" / "Tarvolin_Morlent.ini";
   std::filesystem::create_directories(settings);
-  ClearFrames();
   Click(*d, ui::kIdProfileApply);
   std::filesystem::remove(settings);
   EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_SAVE_FAILED"}));
-  EXPECT_EQ(KeyboardProfile(), 0);
-  EXPECT_EQ(FramesOf(kCmdWriteInfo), 0u);
+  EXPECT_TRUE(switches.empty());
   EXPECT_TRUE(d->HasPendingChanges());  // still to be applied
-}
-
-TEST_F(ProfileDialogTest, AProfileTheKeyboardRefusesIsSaid) {
-  Connect();
-  auto d = Open();
-  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
-  keyboard->Unplug();
-  Click(*d, ui::kIdProfileApply);
-  EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_SWITCH_FAILED"}));
-  EXPECT_TRUE(d->HasPendingChanges());
-  // OK closes only what it could apply.
-  Click(*d, ui::kIdOk);
-  EXPECT_TRUE(d->IsOpen());
-  EXPECT_EQ(events.messages.size(), 2u);
 }
 
 TEST_F(ProfileDialogTest, ANeverOpenedManagerHasNothingPending) {
   Connect();
-  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 0; }, {}, {}});
+  ProfileDialog d(Context());
   EXPECT_FALSE(d.HasPendingChanges());
   EXPECT_FALSE(Control(d, ui::kIdProfileApply)->isEnabled());
 }
@@ -249,8 +285,7 @@ TEST_F(ProfileDialogTest, ANeverOpenedManagerHasNothingPending) {
 TEST_F(ProfileDialogTest, TheHelpKeyOpensHelpInTheDialogsLanguage) {
   Connect();
   std::vector<int> helped;
-  ProfileDialog d(ui::ProfileDialogContext{*link, events, host, paths, files, [] { return 1; },
-                                           [&](int language) { helped.push_back(language); }, {}});
+  ProfileDialog d(Context(1, [&](int language) { helped.push_back(language); }));
   d.Initialise();
   d.show();
   QTest::keyClick(&d, Qt::Key_F1);
@@ -313,77 +348,12 @@ TEST_F(ProfileDialogTest, CloseIfOpenClosesAsCancelWithoutApplying) {
   Connect();
   auto d = Open();
   d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
-  ClearFrames();
   EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kAsk));
   EXPECT_FALSE(d->IsOpen());
   EXPECT_FALSE(d->isVisible());
-  EXPECT_TRUE(Frames().empty());
+  EXPECT_TRUE(switches.empty());
   EXPECT_EQ(Setting("PROFILE00"), "(none)");
   EXPECT_TRUE(d->CloseIfOpen(ui::CloseMode::kForce));  // closed already: nothing to do
-}
-
-}  // namespace
-}  // namespace tarvolin
-
-namespace tarvolin {
-namespace {
-
-class ProfileDialogPendingTest : public ProfileDialogTest {};
-
-// The main window's own changes not applied yet meet OK and Apply as they meet
-// the profile buttons: the same question, Yes applies them first, No drops them.
-TEST_F(ProfileDialogPendingTest, OkAndApplyAskAboutTheMainWindowsChanges) {
-  const struct {
-    const char* name;
-    int button;
-    bool yes;
-  } cases[] = {{"OK, Yes", ui::kIdOk, true}, {"OK, No", ui::kIdOk, false}, {"Apply, Yes", ui::kIdProfileApply, true},
-               {"Apply, No", ui::kIdProfileApply, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Connect();
-    ASSERT_EQ(SaveDocument(ProfilePath(), true), 1);  // the profile file Apply saves into
-    AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);
-    host.pending = true;
-    events.questions.clear();
-    events.answer = c.yes;
-    const auto page = Memory().pages[0];
-    auto d = Open();
-    d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
-    Click(*d, c.button);
-    EXPECT_EQ(events.questions, std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
-    EXPECT_TRUE(events.messages.empty()) << events.messages.front();
-    EXPECT_EQ(Memory().pages[0] != page, c.yes);  // the edit reached profile 0
-    EXPECT_EQ(KeyboardProfile(), 1);
-    EXPECT_FALSE(host.pending);
-    d.reset();
-  }
-}
-
-TEST_F(ProfileDialogPendingTest, WithoutChangesOfTheMainWindowNothingIsAsked) {
-  Connect();
-  auto d = Open();
-  d->List().topLevelItem(2)->setCheckState(0, Qt::Checked);
-  Click(*d, ui::kIdOk);
-  EXPECT_TRUE(events.questions.empty());
-  EXPECT_EQ(KeyboardProfile(), 2);
-}
-
-TEST_F(ProfileDialogPendingTest, ChangesThatCannotBeAppliedAreKeptAndTheProfileStays) {
-  Connect();
-  AssignWorking(0, KeyRowOf(0x01E), kAssignSingleKey, 0x030);
-  host.pending = true;
-  events.answer = true;
-  auto d = Open();
-  d->List().topLevelItem(1)->setCheckState(0, Qt::Checked);
-  AddFault("status:fe@1");
-  Click(*d, ui::kIdOk);
-  EXPECT_EQ(events.messages, std::vector<std::string>{"PROFILE_DLG_APPLY_EDITS_FAILED"});
-  EXPECT_TRUE(d->IsOpen());
-  EXPECT_TRUE(host.pending);
-  EXPECT_EQ(KeyboardProfile(), 0);
-  std::scoped_lock lock(DocumentLock());
-  EXPECT_EQ(KeyAssignmentAt(WorkingDocument(), 0, KeyRowOf(0x01E))->type, kAssignSingleKey);
 }
 
 // The profile area's way to the application profiles: shown only when the

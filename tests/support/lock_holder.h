@@ -15,7 +15,7 @@ class LockHolder {
   explicit LockHolder(const std::string& lockPath)
       // -o: flock itself holds the lock, not the command it runs, so the lock
       // goes when the child is killed; the sleep goes with its process group.
-      : child_({"/usr/bin/flock", "-o", lockPath, "/bin/sleep", "60"}, {}, {}, {.ownGroup = true}) {
+      : child_({"/usr/bin/flock", "-o", lockPath, "/bin/sleep", "60"}, {}, {}, OwnGroup()) {
     // Held once our own try fails and the system names the holder.
     EXPECT_TRUE(WaitUntil([&] {
       const FileLock probe = FileLock::Take(lockPath, false, 0);
@@ -25,6 +25,12 @@ class LockHolder {
   std::string Name() const { return "flock (pid " + std::to_string(child_.Pid()) + ")"; }
 
  private:
+  static ChildOptions OwnGroup() {
+    ChildOptions options;
+    options.ownGroup = true;
+    return options;
+  }
+
   BackgroundChild child_;
 };
 

@@ -12,8 +12,8 @@
                               (timeoutMs)))                                     \
       << "still false after " << (timeoutMs) << " ms: " #condition
 
-#define ASSERT_EVENTUALLY_EQ(actual, expected, timeoutMs)                 \
+#define ASSERT_EVENTUALLY_EQ(actual, expected, timeoutMs) \
   do {                                                                    \
-    QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs)); \
+    (void)QTest::qWaitFor([&] { return (actual) == (expected); }, (timeoutMs)); \
     ASSERT_EQ(actual, expected) << "after " << (timeoutMs) << " ms";      \
   } while (false)

@@ -67,7 +67,9 @@ TEST_F(AboutBoxTest, ShowsNameVersionCopyrightAndLicenceInTheSkinsLook) {
     ASSERT_NE(w, nullptr) << id;
     EXPECT_TRUE(box.rect().contains(w->geometry())) << id;
     // A text that needs more lines than its place has is cut off.
-    if (auto* label = qobject_cast<QLabel*>(w)) EXPECT_LE(label->heightForWidth(label->width()), label->height()) << id;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      EXPECT_LE(label->heightForWidth(label->width()), label->height()) << id;
+    }
     for (const QRect& other : places) EXPECT_FALSE(other.intersects(w->geometry())) << id;
     places.push_back(w->geometry());
   }

@@ -40,6 +40,18 @@ std::uint8_t ActiveProfileOf(vkbd::VirtualKeyboard& keyboard) {
 
 class MainWindowTest : public WindowTest {
  protected:
+  // The profile manager wired as the program wires it.
+  ProfileDialogContext ManagerContext(FileChooser& files) {
+    return {*window,
+            GetAppPaths(),
+            files,
+            [] { return 0; },
+            {},
+            [this] { return session->Connected() ? session->ActiveProfile() : -1; },
+            [this](int profile, std::function<void(bool)> done) {
+              window->SelectProfileButton(profile, std::move(done));
+            }};
+  }
 };
 
 TEST_F(MainWindowTest, FirstConnectionShowsTheWindowWithTheKeyboardsProfile) {
@@ -85,9 +97,7 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
   // As the program runs: the profile manager installed, never opened, nothing edited.
   FileChooser files;
   MakeWindow();
-  ProfileDialog manager(
-      {*link, *window, *window, GetAppPaths(), files, [] { return 0; }, {}, [this] { return window->PendingChanges(); }},
-      window.get());
+  ProfileDialog manager(ManagerContext(files), window.get());
   window->SetProfileManager(&manager);
   StartThreads();
   ASSERT_EVENTUALLY(window->isVisible(), kWaitMs);
@@ -116,6 +126,51 @@ TEST_F(MainWindowTest, SwitchWithPendingEditsAsksAppliesOrDiscardsThenSwitches) 
     EXPECT_FALSE(window->PendingChanges());
     // Profile 1's Caps Lock: written by Apply, or dropped with the edit.
     EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).type, apply ? kAssignSingleKey : kAssignDefault);
+    TearDown();
+    SetUp();
+  }
+}
+
+// The profile manager's OK meets edits not applied yet as the profile buttons
+// do: the same question, Yes applies them first, No drops them; the manager
+// closes once the keyboard switched. Its active row ticked switches nothing and
+// keeps the edits.
+TEST_F(MainWindowTest, TheManagersOkAsksAboutEditsAsTheProfileButtonsDo) {
+  const struct {
+    const char* what;
+    int row;
+    bool yes;
+    int profile;          // the keyboard's active profile after
+    std::uint16_t caps;   // profile 1's Caps Lock after: written, dropped or still pending
+    bool stillPending;
+  } cases[] = {
+      {"Yes", 1, true, 1, kAssignSingleKey, false},
+      {"No", 1, false, 1, kAssignDefault, false},
+      {"the active row", 0, true, 0, kAssignSingleKey, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FileChooser files;
+    Connect();
+    auto manager = std::make_unique<ProfileDialog>(ManagerContext(files), window.get());
+    window->SetProfileManager(manager.get());
+    AssignCapsToCtrl(0);
+    prompts.questions.clear();
+    prompts.answer = c.yes;
+    manager->Initialise();
+    manager->show();
+    manager->List().topLevelItem(c.row)->setCheckState(0, Qt::Checked);
+    FindControl<QAbstractButton>(manager.get(), kIdOk)->click();
+    ASSERT_EVENTUALLY(!manager->isVisible() && !window->Busy(), kWaitMs);
+    EXPECT_EQ(prompts.questions,
+              c.stillPending ? std::vector<std::string>{} : std::vector<std::string>{"PROFILE_SELECT_PROMPT"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(ActiveProfileOf(*keyboard), c.profile);
+    EXPECT_TRUE(Button(kProfileButtons[c.profile])->IsSelected());
+    EXPECT_EQ(window->PendingChanges(), c.stillPending);
+    EXPECT_EQ(session->Key(0, KeyRowOf(kCapsLock)).type, c.caps);
+    window->SetProfileManager(nullptr);
+    manager.reset();  // before the window, its parent
     TearDown();
     SetUp();
   }

@@ -3,17 +3,17 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "core/app/app_settings.h"
-#include "core/device/protocol.h"
-#include "core/document/apply.h"
 #include "core/document/document_file.h"
-#include "core/document/profile_menu.h"
 #include "core/document/profile_path.h"
-#include "core/document/profile_store.h"
+#include "core/keys/key_assignment.h"
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "ui/common/control_ids.h"
@@ -46,6 +46,33 @@ std::string ProfileValueName(int number) {
   char name[32];
   std::snprintf(name, sizeof name, kProfileValueFormat, kProfileValuePrefix, number);
   return name;
+}
+
+std::optional<SettingsKey> ProfilesKey(const std::string& configFolder) {
+  return SettingsKey::OpenOrCreate(configFolder, std::string(kRegistryRoot) + ".ini", kProfilesSection);
+}
+
+// The most rows the two-digit value names can hold.
+constexpr int kMaxStoredRows = 99;
+
+// The rows as last applied whose file still exists; nothing when no list was
+// stored (or it cannot be read).
+std::optional<QStringList> StoredRows(const std::string& configFolder) {
+  const auto store = ProfilesKey(configFolder);
+  if (!store) return std::nullopt;
+  const auto countText = store->QueryString(ProfileValueName(0));
+  int count = -1;
+  if (!countText ||
+      std::from_chars(countText->data(), countText->data() + countText->size(), count).ec != std::errc() ||
+      count < 0) {
+    return std::nullopt;
+  }
+  QStringList rows;
+  for (int r = 1; r <= std::min(count, kMaxStoredRows); ++r) {
+    const auto path = store->QueryString(ProfileValueName(r));
+    if (path && QFileInfo(QString::fromStdString(*path)).isFile()) rows.append(QString::fromStdString(*path));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -81,9 +108,11 @@ ProfileDialog::ProfileDialog(ProfileDialogContext context, QWidget* parent)
   connect(load_, &QAbstractButton::clicked, this, &ProfileDialog::LoadFile);
   connect(add_, &QAbstractButton::clicked, this, &ProfileDialog::AddFile);
   connect(delete_, &QAbstractButton::clicked, this, &ProfileDialog::DeleteRow);
-  connect(apply_, &QAbstractButton::clicked, this, &ProfileDialog::Apply);
+  connect(apply_, &QAbstractButton::clicked, this, [this] { Apply(); });
   connect(ok_, &QAbstractButton::clicked, this, [this] {
-    if (Apply()) accept();
+    Apply([dialog = QPointer<ProfileDialog>(this)](bool done) {
+      if (done && dialog && dialog->IsOpen()) dialog->accept();
+    });
   });
   connect(cancel_, &QAbstractButton::clicked, this, &ProfileDialog::reject);
   // Nothing waits to be applied before the first opening: the main window's
@@ -136,18 +165,24 @@ void ProfileDialog::LoadTexts(int languageIndex) {
   ShowTickBoxes();
 }
 
+// The list as last applied, so that it outlives the program; before the first
+// Apply (or when none of its files is left) the profile file, once for each
+// hardware profile it holds.
 void ProfileDialog::FillRows() {
   list_->clear();
-  const QString profileFile = QString::fromStdString(ProfilePath());
-  for (int i = 0; i < kHardwareProfileCount; ++i) AppendRow(profileFile);
-  Select(GetActiveProfile(context_.link));
+  auto rows = StoredRows(context_.paths.configFolder);
+  if (!rows || rows->isEmpty()) {
+    rows = QStringList();
+    for (int i = 0; i < kHardwareProfileCount; ++i) rows->append(QString::fromStdString(ProfilePath()));
+  }
+  for (const QString& path : *rows) AppendRow(path);
+  Select(context_.activeProfile ? context_.activeProfile() : -1);
 }
 
 void ProfileDialog::AppendRow(const QString& path) {
   const QFileInfo file(path);
   filling_ = true;
   auto* row = new QTreeWidgetItem(list_);
-  row->setText(kColumnName, file.completeBaseName());
   row->setData(kColumnName, kPathRole, path);
   row->setText(kColumnFolder, file.absolutePath() + '/');
   row->setToolTip(kColumnFolder, file.absolutePath() + '/');
@@ -155,11 +190,18 @@ void ProfileDialog::AppendRow(const QString& path) {
   ShowTickBoxes();
 }
 
-// Row r stands for hardware profile r: only the first three rows carry a box.
+// Row r stands for hardware profile r: only the first three rows carry a box. A
+// row is named by its file, or, for the program's own profile file (which holds
+// all three), by the hardware profile it stands for.
 void ProfileDialog::ShowTickBoxes() {
   filling_ = true;
+  const QString profileFile = QString::fromStdString(ProfilePath());
   for (int r = 0; r < list_->topLevelItemCount(); ++r) {
     QTreeWidgetItem* row = list_->topLevelItem(r);
+    const QString path = row->data(kColumnName, kPathRole).toString();
+    row->setText(kColumnName, path == profileFile && r < kHardwareProfileCount
+                                  ? LangText("PROFILE_" + std::to_string(r + 1), Language())
+                                  : QFileInfo(path).completeBaseName());
     if (r < kHardwareProfileCount) {
       row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
       if (!row->data(kColumnActive, Qt::CheckStateRole).isValid()) row->setCheckState(kColumnActive, Qt::Unchecked);
@@ -193,7 +235,8 @@ bool ProfileDialog::HasPendingChanges() const { return pending_; }
 
 void ProfileDialog::SetPending(bool pending) {
   pending_ = pending;
-  apply_->setEnabled(pending);
+  apply_->setEnabled(pending && !applying_);
+  ok_->setEnabled(!applying_);
 }
 
 void ProfileDialog::RowChanged(QTreeWidgetItem* item, int column) {
@@ -253,8 +296,7 @@ void ProfileDialog::DeleteRow() {
 }
 
 bool ProfileDialog::StoreList() const {
-  const auto store =
-      SettingsKey::OpenOrCreate(context_.paths.configFolder, std::string(kRegistryRoot) + ".ini", kProfilesSection);
+  const auto store = ProfilesKey(context_.paths.configFolder);
   if (!store) return false;
   const int rows = list_->topLevelItemCount();
   for (int r = 0; r < rows; ++r) {
@@ -264,32 +306,31 @@ bool ProfileDialog::StoreList() const {
   return store->SetString(ProfileValueName(0), std::to_string(rows));
 }
 
-bool ProfileDialog::Apply() {
+void ProfileDialog::Apply(std::function<void(bool)> done) {
+  const auto tell = [done](bool ok) {
+    if (done) done(ok);
+  };
+  if (applying_) return;
   // What could not be done is said, and Apply stays lit for another try.
   if (!StoreList()) {
     Say("PROFILE_DLG_SAVE_FAILED");
-    return false;
-  }
-  // The reload below replaces the working document.
-  const auto editsPending = [this] { return context_.editsPending && context_.editsPending(); };
-  if (editsPending() &&
-      context_.events.AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", Language()))) {
-    ApplyToKeyboard(context_.link, context_.events, context_.host);
-    if (editsPending()) {
-      Say("PROFILE_DLG_APPLY_EDITS_FAILED");
-      return false;
-    }
+    return tell(false);
   }
   const int ticked = TickedRow();
-  if (ticked >= 0 && SetActiveProfile(context_.link, ticked) != DEV_OK) {
-    Say("PROFILE_DLG_SWITCH_FAILED");
-    return false;
+  const int active = context_.activeProfile ? context_.activeProfile() : -1;
+  if (ticked < 0 || ticked == active || !context_.switchProfile) {
+    SetPending(false);
+    return tell(true);
   }
-  ReloadFromKeyboard(context_.link, context_.host, false);
-  BuildProfileMenu(context_.link, context_.host);
-  SetPending(false);
-  context_.host.DisableApply();
-  return true;
+  applying_ = true;
+  SetPending(pending_);
+  context_.switchProfile(ticked, [dialog = QPointer<ProfileDialog>(this), tell](bool switched) {
+    if (dialog) {
+      dialog->applying_ = false;
+      dialog->SetPending(!switched);
+    }
+    tell(switched);
+  });
 }
 
 bool ProfileDialog::CloseIfOpen(CloseMode /*mode*/) {

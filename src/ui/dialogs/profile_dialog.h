@@ -3,18 +3,16 @@
 // configuration file behind each, one row ticked at most (the active profile).
 // Add creates a new configuration file and lists it, Load lists an existing one
 // (it is not read), Delete takes a row off the list (no file is deleted), Apply
-// writes the list into the settings section "PROFILES", makes the ticked row's
-// index the keyboard's active profile and reloads the working document from the
-// keyboard. The main window owns it and runs it modally; each opening
-// initialises it again.
+// writes the list into the settings section "PROFILES" and makes the ticked row's
+// index the keyboard's active profile the way the main window's profile buttons
+// do (through the keyboard session: this thread never waits for the keyboard).
+// The main window owns it and runs it modally; each opening initialises it again.
 #include <QTreeWidget>
 
 #include <functional>
 
 #include "core/platform/app_paths.h"
 #include "core/common/core_events.h"
-#include "core/device/device_link.h"
-#include "core/document/profile_host.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/sub_dialogs.h"
@@ -32,16 +30,17 @@ inline constexpr int kIdProfileAppRules = 1013;
 
 // What the dialog works with, all owned by the caller and outliving the dialog.
 struct ProfileDialogContext {
-  DeviceLink& link;
   CoreEvents& events;   // message boxes
-  ProfileHost& host;    // the main window: key view, Apply button, profile menu
   const AppPaths& paths;
   FileChooser& files;
   std::function<int()> languageIndex;    // asked before each batch of texts
   std::function<void(int)> openHelp;     // the help key; may be empty
-  // The main window's own changes not yet applied (the host's pending flag also
-  // counts this dialog's); none when empty.
-  std::function<bool()> editsPending;
+  // The keyboard's active profile as last read or switched (-1: no keyboard).
+  std::function<int()> activeProfile;
+  // A profile button's work (the main window's): it asks about edits not applied
+  // yet, switches, and says a failure; the second hears whether the keyboard
+  // switched.
+  std::function<void(int, std::function<void(bool)>)> switchProfile;
 };
 
 class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
@@ -62,12 +61,12 @@ class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   // The keyboard switched to `index` while the dialog is open: tick that row only
   // and disable Apply.
   void Select(int index) override;
-  // The Apply command (1012): stores the list, asks about the main window's
-  // changes not applied yet as the profile buttons do (Yes applies them first, No
-  // drops them), switches the keyboard to the ticked row's profile and reloads.
-  // False, said to the user, when the list could not be stored, the changes
-  // could not be applied (they are kept) or the keyboard did not switch.
-  bool Apply();
+  // The Apply command (1012): stores the list, then switches the keyboard to the
+  // ticked row's profile as a profile button does (the same question about
+  // changes not applied yet). `done` hears whether all of it was done; a list
+  // that could not be stored is said here, a switch that failed by the switch.
+  // The buttons that would start it again wait meanwhile.
+  void Apply(std::function<void(bool)> done = {});
 
   // What the Applications button opens; without it the button is not shown.
   void SetAppRulesOpener(std::function<void()> open);
@@ -104,6 +103,7 @@ class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {
   std::function<void()> openAppRules_;
   bool filling_ = false;
   bool pending_ = false;
+  bool applying_ = false;  // a switch asked for by Apply has not answered yet
 };
 
 }  // namespace tarvolin::ui

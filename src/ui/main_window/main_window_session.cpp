@@ -169,6 +169,7 @@ void MainWindow::ShowView() {
     ShowProfileSelected(profile);
     lighting_->SelectProfile(profile);
   }
+  ShowProfileMenu(MakeProfileMenu(profile, GetLanguageIndex()));
   ++viewsShown_;
 }
 

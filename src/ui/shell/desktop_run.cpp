@@ -75,9 +75,12 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
   ProfileDialog profiles(
-      {link, window, window, paths, files, GetLanguageIndex,
+      {window, paths, files, GetLanguageIndex,
        [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); },
-       [&window] { return window.PendingChanges(); }},
+       [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; },
+       [&window](int profile, std::function<void(bool)> switched) {
+         window.SelectProfileButton(profile, std::move(switched));
+       }},
       &window);
   UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
   window.SetProfileManager(&profiles);
