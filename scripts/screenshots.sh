@@ -112,7 +112,7 @@ next_window() {
 shoot_app() {
   local name="$1"; shift
   wanted "$name" || return 0
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 profiles=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -125,6 +125,7 @@ shoot_app() {
       --find) find="$2"; findText="$3"; shift 3 ;;
       --tabs) tabs="$2"; shift 2 ;;
       --apps) apps=1; shift ;;
+      --profiles) profiles=1; shift ;;
       --about) about=1; shift ;;
       --update) update=1; shift ;;
       --langmenu) langmenu=1; shift ;;
@@ -199,12 +200,15 @@ shoot_app() {
       fi
       skin=Composite
     fi
-    if [ "$apps" = 1 ]; then
+    if [ "$apps" = 1 ] || [ "$profiles" = 1 ]; then
       click_control "$id" Main FUNC_PROFILES "$scale"
       local manager
       manager="$(next_window "$pid" "$id")"
       xdotool windowmove --sync "$manager" 0 0
       sleep 0.3
+      shot="$manager" skin=Profile
+    fi
+    if [ "$apps" = 1 ]; then
       click_control "$manager" Profile FUNC_APP_RULES "$scale"
       shot="$(next_window "$pid" "$id" "$manager")"
       xdotool windowmove --sync "$shot" 0 0
@@ -323,6 +327,11 @@ shoot composite-macro-zh --lang 1 --tab macro Composite
 shoot composite-media --tab media --hover CONTROL_OK Composite
 shoot profile Profile
 shoot profile-hover --mouse 60 286 Profile
+# The profile manager as the program fills it: its rows named by the profile.
+shoot_app profiles --profiles
+shoot_app profiles-zh --lang 1 --profiles
+shoot_app profiles-2x --profiles --scale 2
+shoot_app profiles-zh-2x --lang 1 --profiles --scale 2
 shoot_app apps --apps
 shoot_app apps-zh --lang 1 --apps
 shoot_app apps-zh-2x --lang 1 --apps --scale 2

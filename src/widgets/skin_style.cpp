@@ -1,6 +1,8 @@
 #include "widgets/skin_style.h"
 
 #include <QPainter>
+#include <QPalette>
+#include <QToolTip>
 
 namespace tarvolin {
 
@@ -54,6 +56,22 @@ QString SkinControlStyleSheet() {
       "QScrollBar::handle:hover { background: #ff8200; }"
       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }");
+}
+
+QString SkinMenuStyleSheet() {
+  return QStringLiteral(
+      "QMenu { background: #15171c; color: #dfe3e8; border: 1px solid #2e333c; padding: 4px 0; }"
+      "QMenu::item { padding: 5px 28px 5px 24px; background: transparent; }"
+      "QMenu::item:selected { background: #0064ff; color: #ffffff; }"
+      "QMenu::item:disabled { color: #5a606b; }"
+      "QMenu::separator { height: 1px; background: #2e333c; margin: 4px 8px; }");
+}
+
+void UseSkinToolTipColours() {
+  QPalette palette = QToolTip::palette();
+  palette.setColor(QPalette::ToolTipBase, QColor(0x15, 0x17, 0x1c));
+  palette.setColor(QPalette::ToolTipText, QColor(0xdf, 0xe3, 0xe8));
+  QToolTip::setPalette(palette);
 }
 
 }  // namespace tarvolin

@@ -11,6 +11,11 @@ class QPainter;
 namespace tarvolin {
 
 QString SkinControlStyleSheet();
+// Menus (the file, window and tray menus) in the same dark face, the chosen
+// entry in the lists' selection colour.
+QString SkinMenuStyleSheet();
+// Tooltips in the skin's colours, for the whole program.
+void UseSkinToolTipColours();
 
 // The keyboard focus on a picture control: a frame in the skin's accent colour
 // with a dotted white line inside it, so that it shows on light and dark pictures

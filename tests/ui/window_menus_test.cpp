@@ -95,6 +95,33 @@ class WindowMenusTest : public WindowTest {
   std::optional<std::string> savedDirs_;
 };
 
+// The menus wear the skin's dark face, not the desktop's light one, with the
+// chosen entry in the lists' selection colour.
+TEST_F(WindowMenusTest, TheTrayAndWindowMenusWearTheSkinsFace) {
+  Connect();
+  const auto dark = [](QMenu& menu) {
+    menu.ensurePolished();
+    menu.adjustSize();
+    const QColor face = menu.grab().toImage().pixelColor(menu.width() / 2, 2);
+    return face.lightness() < 60;
+  };
+  EXPECT_TRUE(dark(TrayMenu()));
+  std::optional<bool> windowMenuDark;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    windowMenuDark = dark(*menu);
+    QMenu* sub = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->menu()) sub = action->menu();
+    }
+    if (sub && windowMenuDark) windowMenuDark = dark(*sub);  // the submenus take the face too
+    menu->close();
+  });
+  Click(kIdMenu);
+  EXPECT_EQ(windowMenuDark, std::optional<bool>(true));
+}
+
 TEST_F(WindowMenusTest, TheTrayMenuOffersTheProfilesTheKeyboardsCheckedAndSwitchesAsAClickWould) {
   vkbd::FactoryOptions options;
   options.activeProfile = 1;

@@ -20,6 +20,7 @@
 #include "ui/lighting/lighting_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/settings_menu.h"
+#include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
@@ -39,6 +40,7 @@ void MainWindow::PopUpFileMenu() {
   const int language = GetLanguageIndex();
   const int active = session_->ActiveProfile();
   QMenu menu(this);
+  menu.setStyleSheet(SkinMenuStyleSheet());  // its submenus take it too
   const auto add = [this](QMenu& to, const QString& text, int command) {
     return to.addAction(text, this, [this, command] { Command(command); });
   };

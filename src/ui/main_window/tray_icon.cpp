@@ -7,6 +7,7 @@
 #include "core/lang/language.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/texts.h"
+#include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
@@ -27,6 +28,7 @@ QString TrayTooltip(const QString& text) {
 TrayIcon::TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery choices, QObject* parent)
     : QObject(parent), skinFolder_(std::move(skinFolder)), onCommand_(std::move(onCommand)),
       choices_(std::move(choices)) {
+  menu_.setStyleSheet(SkinMenuStyleSheet());
   const auto add = [this](int command) {
     QAction* action = menu_.addAction(QString(), this, [this, command] { onCommand_(command); });
     action->setData(command);

@@ -34,6 +34,7 @@
 #include "ui/shell/ui_thread.h"
 #include "ui/dialogs/update_dialog.h"
 #include "vkbd/emulate_backend.h"
+#include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
@@ -42,6 +43,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   // The window hides and shows; only the exit sequence ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   UseQtTranslation(GetLanguageIndex());
+  UseSkinToolTipColours();
 
   vkbd::RegisterEmulateBackend();
   std::string error;
