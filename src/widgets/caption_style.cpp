@@ -1,5 +1,7 @@
 #include "widgets/caption_style.h"
 
+#include "widgets/skin_style.h"
+
 namespace tarvolin {
 
 CPngButton::TextStyle DialogCaptionStyle(int points) {
@@ -11,7 +13,7 @@ CPngButton::TextStyle DialogCaptionStyle(int points) {
   s.over = QColor(255, 130, 0);
   s.down = QColor(255, 155, 4);
   s.disabled = QColor(127, 127, 127);
-  s.selected = QColor(0, 100, 255);
+  s.selected = SkinFocusColour();
   return s;
 }
 

@@ -62,9 +62,40 @@ class FakeChannel : public HidChannel {
   bool aborted_ = false;  // guarded by kbd_->mutex_
 };
 
+// Wakes at each SetPresent, never on its own: a watch that waits here and has no
+// reason to look again waits for good.
+class FakePresenceEvents : public HidPresenceEvents {
+ public:
+  explicit FakePresenceEvents(std::shared_ptr<FakeKeyboard> kbd) : kbd_(std::move(kbd)) {
+    seen_ = kbd_->presenceChanges_;
+  }
+  Wake Wait(const std::string& /*heldPath*/, int /*pollMs*/) override {
+    std::unique_lock lock(kbd_->mutex_);
+    kbd_->changed_.wait(lock, [this] { return interrupted_ || kbd_->presenceChanges_ != seen_; });
+    if (interrupted_) return Wake::Interrupted;
+    seen_ = kbd_->presenceChanges_;
+    return Wake::Changed;
+  }
+  void Interrupt() override {
+    std::lock_guard lock(kbd_->mutex_);
+    interrupted_ = true;
+    kbd_->changed_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<FakeKeyboard> kbd_;
+  int seen_ = 0;
+  bool interrupted_ = false;  // guarded by kbd_->mutex_
+};
+
 class FakeBackend : public HidBackend {
  public:
   explicit FakeBackend(std::shared_ptr<FakeKeyboard> kbd) : kbd_(std::move(kbd)) {}
+  std::unique_ptr<HidPresenceEvents> WatchPresence() override {
+    std::lock_guard lock(kbd_->mutex_);
+    if (!kbd_->presenceEvents_) return nullptr;
+    return std::make_unique<FakePresenceEvents>(kbd_);
+  }
   bool Enumerate(std::vector<HidCollectionInfo>& out) override {
     std::lock_guard lock(kbd_->mutex_);
     ++kbd_->enumerateCount_;
@@ -119,7 +150,13 @@ void FakeKeyboard::SetDefaultStep(FakeStep step) {
 void FakeKeyboard::SetPresent(bool present) {
   std::lock_guard lock(mutex_);
   present_ = present;
+  ++presenceChanges_;
   changed_.notify_all();
+}
+
+void FakeKeyboard::UsePresenceEvents() {
+  std::lock_guard lock(mutex_);
+  presenceEvents_ = true;
 }
 
 bool FakeKeyboard::Present() const {

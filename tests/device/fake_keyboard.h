@@ -51,6 +51,9 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   bool Present() const;
   void SetEnumerateFails(bool fails);
   void SetOpenFails(bool fails);
+  // Watches started after this are told of plugs and unplugs by events (as the
+  // real backends tell them) instead of polling.
+  void UsePresenceEvents();
 
   // What was written, in order.
   std::vector<Frame> Written() const;
@@ -78,6 +81,7 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
  private:
   friend class FakeChannel;
   friend class FakeBackend;
+  friend class FakePresenceEvents;
   struct Pending {
     std::vector<std::uint8_t> bytes;
     std::chrono::steady_clock::time_point readyAt;
@@ -91,6 +95,8 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   bool enumerateFails_ = false;
+  bool presenceEvents_ = false;
+  int presenceChanges_ = 0;  // SetPresent calls: what the events report
   bool openFails_ = false;
   int enumerateCount_ = 0;
   int openCount_ = 0;

@@ -89,6 +89,20 @@ TEST_F(PresenceTest, FailedListingDoesNotEndTheWatch) {
   EXPECT_TRUE(link->Connected());
 }
 
+// With events, a failed listing has no event to wait for: the watch looks again
+// on its own (it used to wait for the next plug, which a keyboard already there
+// never sends).
+TEST_F(PresenceTest, AFailedListingIsTriedAgainWithoutAnEvent) {
+  kbd->UsePresenceEvents();
+  kbd->SetEnumerateFails(true);
+  PresenceWatch watch(*link, events);
+  watch.Start();
+  ASSERT_TRUE(WaitUntil([&] { return kbd->EnumerateCount() >= 3; }));
+  kbd->SetEnumerateFails(false);
+  ASSERT_TRUE(events.WaitFor("profile"));
+  EXPECT_TRUE(link->Connected());
+}
+
 TEST_F(PresenceTest, OpenErrorIsReportedOncePerReason) {
   kbd->SetOpenFails(true);
   std::mutex mutex;

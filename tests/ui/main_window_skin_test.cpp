@@ -1,5 +1,7 @@
 // The main window as our skin lays it out: every control in its place, none on
 // another, and the controls the skin leaves at (1,1) not shown.
+#include <QLabel>
+
 #include "support/open_counter.h"
 #include "ui/main_window/main_controls.h"
 #include "window_fixture.h"
@@ -31,6 +33,43 @@ TEST_F(MainWindowSkinTest, EveryControlHasItsOwnPlaceTheSocialLinksAreLeftOut) {
     shown.push_back(button);
   }
   EXPECT_TRUE(Button(kIdWebLink)->isVisible());
+}
+
+// "Report rate" is the heading of its four buttons: centred over them, whatever
+// the language makes of its width.
+TEST_F(MainWindowSkinTest, TheReportRateHeadingIsCentredOverItsButtons) {
+  Connect();
+  const auto* heading = FindControl<QLabel>(window.get(), kIdUsbStatic);
+  ASSERT_NE(heading, nullptr);
+  const QRect first = Button(kReportButtons[0])->geometry();
+  const QRect last = Button(kReportButtons[3])->geometry();
+  EXPECT_EQ(heading->geometry().left(), first.left());
+  EXPECT_EQ(heading->geometry().right(), last.right());
+  EXPECT_TRUE(heading->alignment() & Qt::AlignHCenter);
+  EXPECT_LT(heading->geometry().bottom(), first.top());
+}
+
+// One look for every choice: the chosen profile's caption in the accent colour,
+// as the chosen report rate's, never the old blue (hard to read on the dark face).
+TEST_F(MainWindowSkinTest, TheChosenProfileIsCaptionedInTheAccentColour) {
+  Connect();
+  ASSERT_TRUE(Button(kIdProfile1)->IsSelected());
+  // Pixels of the caption, inside the frame the selected picture draws.
+  const auto count = [](const CPngButton* button, auto test) {
+    const QImage image = const_cast<CPngButton*>(button)->grab().toImage();
+    const QRect inner = image.rect().adjusted(image.width() / 5, image.height() / 4, -image.width() / 5,
+                                              -image.height() / 4);
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y) {
+      for (int x = inner.left(); x <= inner.right(); ++x) n += test(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return n;
+  };
+  const auto accent = [](const QColor& c) { return c.red() > 200 && c.green() > 90 && c.green() < 170 && c.blue() < 80; };
+  const auto blue = [](const QColor& c) { return c.blue() > 180 && c.red() < 80; };
+  EXPECT_GT(count(Button(kIdProfile1), accent), 10);
+  EXPECT_EQ(count(Button(kIdProfile1), blue), 0);
+  EXPECT_EQ(count(Button(kIdProfile2), accent), 0);
 }
 
 TEST_F(MainWindowSkinTest, TheWindowReadsItsSkinFileOnceForAllItsControls) {

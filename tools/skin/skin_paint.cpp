@@ -18,7 +18,10 @@ const QColor kBodyTop(0x22, 0x25, 0x2c), kBodyBottom(0x16, 0x18, 0x1d), kBodyEdg
 const QColor kPlateTop(0x11, 0x13, 0x17), kPlateBottom(0x0b, 0x0c, 0x0f), kPlateEdge(0x2b, 0x2f, 0x37);
 const QColor kCard(0x1b, 0x1e, 0x24), kCardEdge(0x29, 0x2d, 0x35);
 const QColor kField(0x0f, 0x11, 0x15), kFieldEdge(0x2e, 0x33, 0x3c);
-const QColor kCOver(255, 130, 0), kCDown(255, 155, 4), kCSelected(0, 100, 255), kCLit(0x2b, 0xd4, 0x6a);
+// A choice made (a selected button or tab) wears the accent, as the mouse's over
+// state and the keyboard focus do; the blue marks the D group and the arrows' far side.
+const QColor kCOver(255, 130, 0), kCDown(255, 155, 4), kCSelected = kCOver, kCBlue(0, 100, 255),
+    kCLit(0x2b, 0xd4, 0x6a);
 const QColor kLegend(0xec, 0xee, 0xf1), kLegendDim(0x5a, 0x5e, 0x66), kGlyph(0xaa, 0xb0, 0xbb);
 
 QString gFamily = QStringLiteral("DejaVu Sans");
@@ -163,9 +166,9 @@ void DrawButtonFace(QPainter& p, const QRectF& r, Face face, qreal radius = 6) {
       RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, QColor(0x1f, 0x22, 0x27), QColor(0x29, 0x2c, 0x32));
       break;
     case Face::kSelected:
-      // Captions of selected buttons are drawn in blue, so the face stays dark
-      // and carries the blue as its edge.
-      RoundRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), radius, Vertical(r, QColor(0x1f, 0x2a, 0x40), QColor(0x18, 0x20, 0x31)), kCSelected, 1.5);
+      // Captions of selected buttons are drawn in the accent, so the face stays
+      // dark and carries the accent as its edge.
+      RoundRect(p, r.adjusted(0.75, 0.75, -0.75, -0.75), radius, Vertical(r, QColor(0x2a, 0x2e, 0x36), QColor(0x22, 0x25, 0x2b)), kCSelected, 1.5);
       break;
     default:
       RoundRect(p, r.adjusted(0.5, 0.5, -0.5, -0.5), radius, Vertical(r, QColor(0x33, 0x38, 0x41), QColor(0x2a, 0x2e, 0x36)), QColor(0x40, 0x46, 0x51));
@@ -345,7 +348,7 @@ void DrawItem(QPainter& p, const SkinItem& item, SheetRole role) {
         // The indicator shows F keys normally and the D group in its disabled picture.
         RoundRect(p, r, 6, QColor(0x14, 0x16, 0x1a), QColor(0x2c, 0x31, 0x3a));
         p.setFont(SkinFont(13, true));
-        p.setPen(role == SheetRole::kDisabled ? kCSelected.lighter(140) : kCOver);
+        p.setPen(role == SheetRole::kDisabled ? kCBlue.lighter(140) : kCOver);
         p.drawText(r, Qt::AlignCenter, role == SheetRole::kDisabled ? QStringLiteral("D") : QStringLiteral("F"));
       } else {
         const Face f = face == Face::kLit ? Face::kNormal : face;
@@ -416,7 +419,7 @@ void DrawArrowSheet(QPainter& p, const SkinWindow& w) {
     const QRectF r(a.at, size);
     RoundRect(p, r, 3, QColor(0x2a, 0x2e, 0x36), QColor());
     p.setPen(Qt::NoPen);
-    p.setBrush(a.side == 0 ? kCOver : kCSelected.lighter(130));
+    p.setBrush(a.side == 0 ? kCOver : kCBlue.lighter(130));
     DrawArrow(p, r.center(), 8, a.direction);
   }
 }

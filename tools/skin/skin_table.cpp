@@ -135,7 +135,8 @@ void AddMainPanel(std::vector<SkinItem>& items) {
   items.push_back(Button("FUNC_DEFAULT", QRect(52, 444, 96, 32), Look::kTextButton, {}, "TEXT:PROFILE_DEFAULT"));
   items.push_back(Button("FUNC_MACRO", QRect(154, 444, 96, 32), Look::kTextButton, {}, "TEXT:PROFILE_MACRO"));
   items.push_back(Button("FUNC_PROFILES", QRect(256, 444, 96, 32), Look::kTextButton, "folder"));
-  items.push_back(Label("CONTROL_UsbStatic", QRect(52, 488, 200, 18), "LIGHT:Usb"));
+  // The heading spans the four rate buttons below it: its text is centred over them.
+  items.push_back(Label("CONTROL_UsbStatic", QRect(52, 488, 298, 18), "LIGHT:Usb"));
   const char* rates[4] = {"125", "250", "500", "1000"};
   const char* reportKeys[4] = {"FUNC_REPORT1", "FUNC_REPORT2", "FUNC_REPORT3", "FUNC_REPORT4"};
   for (int i = 0; i < 4; ++i) items.push_back(Button(reportKeys[i], QRect(52 + i * 76, 510, 70, 30), Look::kReport, rates[i]));
@@ -160,7 +161,7 @@ void AddMainPanel(std::vector<SkinItem>& items) {
   items.push_back(Item("CONTROL_SpeedSlider", QRect(506, 472, 254, 28), Look::kPicture, Kind::kSlider, {}, {}, "7.bmp"));
   // Direction choice: the skin keeps the three places of the layout keys in one,
   // so the label and its pictures stay put whatever the effect.
-  for (const QString n : {QString(), QString("2"), QString("3")}) {
+  for (const QString& n : {QString(), QString("2"), QString("3")}) {
     items.push_back(Label("CONTROL_BLFXStatic" + n, QRect(394, 512, 108, 20), "LIGHT:FX"));
     items.push_back(Picture("CONTROL_BLFXLStaPic" + n, QRect(506, 508, 36, 28), "leftup.bmp"));
     items.push_back(Picture("CONTROL_BLFXRStaPic" + n, QRect(548, 508, 36, 28), "rightdown.bmp"));

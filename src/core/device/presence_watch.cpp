@@ -113,7 +113,8 @@ bool PresenceWatch::LookForKeyboard(bool firstPass) {
   std::vector<HidCollectionInfo> infos;
   bool listed = false;
   // A failed listing is taken as "no keyboard this time"; the next pass tries again.
-  if (link_.Backend().Enumerate(infos)) {
+  const bool enumerated = link_.Backend().Enumerate(infos);
+  if (enumerated) {
     listed = std::any_of(infos.begin(), infos.end(), IsConfigCollection);
     std::string error;
     auto channel = OpenConfigCollection(link_.Backend(), infos, &error);
@@ -130,7 +131,8 @@ bool PresenceWatch::LookForKeyboard(bool firstPass) {
     OnConnectionChanged(link_, events_, link_.Connected());
     if (!link_.Connected()) link_.SetStartQuiet(true);
   }
-  return listed && !link_.Connected();
+  // Neither a failed listing nor a keyboard listed but not taken sends an event.
+  return (!enumerated || listed) && !link_.Connected();
 }
 
 }  // namespace tarvolin

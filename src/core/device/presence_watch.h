@@ -40,7 +40,8 @@ class PresenceWatch {
   void Run(std::stop_token stop);
   void InitialProbe();
   void CheckStillPresent();
-  // True when a keyboard is listed but could not be taken this time.
+  // True when the watch must look again without an event to wait for: the
+  // listing failed, or a keyboard is listed but could not be taken this time.
   bool LookForKeyboard(bool firstPass);
   // Makes channel the link's command channel and sets connected, unless a stop
   // was requested; false then (the channel is dropped).
