@@ -1,7 +1,6 @@
 #include "widgets/image_sheet.h"
 
 
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -46,13 +45,7 @@ qreal& SharedSheetRatio() {
 }
 
 ImageSheet LoadSheet(const QString& picturePath, QSize clientSize, qreal ratio) {
-  QString error;
-  const QPixmap picture = LoadSkinPixmap(picturePath, ratio, &error);
-  if (picture.isNull()) {
-    std::fprintf(stderr, "tarvolin: cannot load the skin picture %s: %s\n", picturePath.toLocal8Bit().constData(),
-                 error.toLocal8Bit().constData());
-  }
-  return MakeImageSheet(picture, clientSize);
+  return MakeImageSheet(SoftSkinPixmap(picturePath, ratio), clientSize);
 }
 
 }  // namespace

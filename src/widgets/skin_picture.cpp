@@ -63,6 +63,18 @@ QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* err
   return QPixmap::fromImage(std::move(plain));
 }
 
+void ReportSkinPicture(const QString& path, const QString& reason) {
+  std::fprintf(stderr, "tarvolin: cannot load the skin picture %s: %s\n", path.toLocal8Bit().constData(),
+               reason.toLocal8Bit().constData());
+}
+
+QPixmap SoftSkinPixmap(const QString& path, qreal devicePixelRatio) {
+  QString error;
+  QPixmap picture = LoadSkinPixmap(path, devicePixelRatio, &error);
+  if (picture.isNull()) ReportSkinPicture(path, error);
+  return picture;
+}
+
 void FailSkinPicture(const QString& path, const QString& reason) {
   const QString text = QStringLiteral("Cannot load the skin picture %1: %2").arg(path, reason);
   std::fprintf(stderr, "tarvolin: %s\n", text.toLocal8Bit().constData());

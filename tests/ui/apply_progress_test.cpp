@@ -2,6 +2,7 @@
 // keyboard session's worker while the window's thread stays free.
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <set>
 #include <thread>
 
@@ -42,6 +43,33 @@ TEST_F(ApplyProgressTest, ThePicturesMoveDuringTheUpload) {
   EXPECT_FALSE(hiddenDuringUpload);
   EXPECT_GE(seen.size(), 5u);
   EXPECT_FALSE(progress->isVisible());
+}
+
+// The busy pictures are loaded as the window's others: the @2x set for a screen of
+// ratio 2, in the plain pictures' size; a missing one stays blank and the others run.
+TEST_F(ApplyProgressTest, ThePicturesFollowTheScreensRatioAndAMissingOneStaysBlank) {
+  const std::filesystem::path skins = tarvolin::test::BinDir() / "Skins";
+  for (int i = 1; i <= kProgressFrameCount; ++i) {
+    if (i == 3) continue;
+    for (const char* suffix : {".bmp", "@2x.bmp"}) {
+      const std::string name = "jdt" + std::to_string(i) + suffix;
+      std::filesystem::copy_file(skins / name, dir.path() / name);
+    }
+  }
+  ApplyProgressView view(QString::fromStdString(dir.path().string() + "/"), nullptr);
+  view.Start();
+  ASSERT_FALSE(view.pixmap().isNull());
+  EXPECT_EQ(view.pixmap().devicePixelRatio(), 1.0);
+  const QSize plain = view.pixmap().size();
+  view.UsePixelRatio(2.0);
+  ASSERT_EVENTUALLY(view.Frame() == 1, kWaitMs);
+  EXPECT_EQ(view.pixmap().devicePixelRatio(), 2.0);
+  EXPECT_EQ(view.pixmap().size(), plain * 2);
+  ASSERT_EVENTUALLY(view.Frame() == 2, kWaitMs);
+  EXPECT_TRUE(view.pixmap().isNull());  // jdt3: blank
+  ASSERT_EVENTUALLY(view.Frame() == 3, kWaitMs);
+  EXPECT_FALSE(view.pixmap().isNull());
+  view.Stop();
 }
 
 }  // namespace
