@@ -63,15 +63,13 @@ QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* err
   return QPixmap::fromImage(std::move(plain));
 }
 
-void ReportSkinPicture(const QString& path, const QString& reason) {
-  std::fprintf(stderr, "tarvolin: cannot load the skin picture %s: %s\n", path.toLocal8Bit().constData(),
-               reason.toLocal8Bit().constData());
-}
-
 QPixmap SoftSkinPixmap(const QString& path, qreal devicePixelRatio) {
   QString error;
   QPixmap picture = LoadSkinPixmap(path, devicePixelRatio, &error);
-  if (picture.isNull()) ReportSkinPicture(path, error);
+  if (picture.isNull()) {
+    std::fprintf(stderr, "tarvolin: cannot load the skin picture %s: %s\n", path.toLocal8Bit().constData(),
+                 error.toLocal8Bit().constData());
+  }
   return picture;
 }
 

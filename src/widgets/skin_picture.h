@@ -20,9 +20,8 @@ QImage LoadSkinImage(const QString& path, QString* error);
 // the two is decoded.
 QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* error);
 
-// The soft failure of a sheet picture: the reason and the file on stderr.
-void ReportSkinPicture(const QString& path, const QString& reason);
-// The picture as LoadSkinPixmap gives it, or a null one reported on stderr.
+// The picture as LoadSkinPixmap gives it, or a null one with the reason and the
+// file on stderr (the soft failure of a sheet or busy picture).
 QPixmap SoftSkinPixmap(const QString& path, qreal devicePixelRatio);
 
 // Reports the failure (stderr, message box when a display is open) and ends the

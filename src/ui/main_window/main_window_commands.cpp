@@ -163,14 +163,15 @@ void MainWindow::SelectProfileButton(int profile, std::function<void(bool switch
   }
   // The panel reads the new profile's lighting once the keyboard has switched, so
   // that this thread does not wait behind another program for it.
-  const auto select = [this, profile, tell](const SessionResult&) {
+  const auto failed = [tell] { tell(false); };
+  const auto select = [this, profile, tell, failed](const SessionResult&) {
     Request(
         session_->SelectProfile(profile),
         [this, tell](const SessionResult&) {
           lighting_->ReadAll();
           tell(true);
         },
-        [tell] { tell(false); });
+        failed);
   };
   if (!session_->HasPendingEdits()) {
     select({});
@@ -179,9 +180,9 @@ void MainWindow::SelectProfileButton(int profile, std::function<void(bool switch
   }
   // Edits not applied yet: applied first, or discarded by reading the keyboard again.
   if (AskYesNo("PROFILE_SELECT_PROMPT", LoadLangText("PROFILE_SELECT_PROMPT", language))) {
-    Request(session_->Apply(), select, [tell] { tell(false); });
+    Request(session_->Apply(), select, failed);
   } else {
-    Request(session_->Reload(), select, [tell] { tell(false); });
+    Request(session_->Reload(), select, failed);
   }
 }
 

@@ -76,13 +76,18 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   window.AttachSession(keyboard);
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
+  // The profile as last read or switched: asking the keyboard here would make the
+  // window wait for it.
+  const auto activeProfile = [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; };
+  // The main window's profile buttons make a switch, as a click would, for the
+  // profile manager and the profile follow alike.
+  const auto switchProfile = [&window](int profile, std::function<void(bool)> switched) {
+    window.SelectProfileButton(profile, std::move(switched));
+  };
   ProfileDialog profiles(
       {window, paths, files, GetLanguageIndex,
-       [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); },
-       [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; },
-       [&window](int profile, std::function<void(bool)> switched) {
-         window.SelectProfileButton(profile, std::move(switched));
-       }},
+       [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); }, activeProfile,
+       switchProfile},
       &window);
   UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
   window.SetProfileManager(&profiles);
@@ -108,13 +113,8 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
     b.keyboardAway = !keyboard.Connected();
     return b;
   };
-  // The profile as last read or switched: asking the keyboard here would make the
-  // window wait for it.
-  followHooks.activeProfile = [&keyboard] { return keyboard.Connected() ? keyboard.ActiveProfile() : -1; };
-  // The main window's profile buttons make the switch, as a click would.
-  followHooks.select = [&window](int profile, std::function<void(bool)> switched) {
-    window.SelectProfileButton(profile, std::move(switched));
-  };
+  followHooks.activeProfile = activeProfile;
+  followHooks.select = switchProfile;
   followHooks.switched = [&window](const SwitchDecision& d) {
     if (ReadAppProfileSettings().trayNotice) window.Tray().ShowNotice(AppProfileNotice(d, GetLanguageIndex()));
   };
