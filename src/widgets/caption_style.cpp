@@ -10,7 +10,7 @@ CPngButton::TextStyle DialogCaptionStyle(int points) {
   s.pointSize = points;
   s.face = QStringLiteral("Arial Unicode MS");
   s.normal = QColor(255, 255, 255);
-  s.over = QColor(255, 130, 0);
+  s.over = QColor(255, 255, 255);  // the picture's accent edge marks it
   s.down = QColor(255, 155, 4);
   s.disabled = QColor(127, 127, 127);
   s.selected = SkinFocusColour();
