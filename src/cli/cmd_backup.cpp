@@ -44,9 +44,8 @@ void RunBackup(const BackupOptions& opt, CliContext& ctx) {
   if (const int rc = ReadWholeKeyboard(*session.link, image); rc != DEV_OK) {
     return Fail(ctx, fmt::format("could not read the whole keyboard: {} [{}]; {} is unchanged", DevResultText(rc), DevResultName(rc), opt.file));
   }
-  std::string json;
   std::string error;
-  if (BackupJsonOf(image, json, error) != kJsonOk || !WriteFileAtomically(opt.file, json)) {
+  if (!WriteBackupFile(image, opt.file, error)) {
     return Fail(ctx, fmt::format("could not write {}{}; the file is unchanged", opt.file, error.empty() ? "" : ": " + error));
   }
   std::cout << "saved the whole keyboard (key maps, macros, lighting, paint maps, report rate, active profile) to "

@@ -1,23 +1,27 @@
 // The update dialog against the virtual keyboard: the checks before the keyboard
-// is switched to its boot loader, the updater started after the boot command,
-// and the backup of the working document.
+// is switched to its boot loader, the updater started only once the boot request
+// answered, and the backup request; the requests are answered by the test, as the
+// main window's session would answer them later.
 #include <gtest/gtest.h>
 
-#include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <QLabel>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/common/hex.h"
 #include "core/device/device_frame.h"
+#include "core/device/protocol.h"
 #include "dialogs/dialog_fixture.h"
 #include "support/child_process.h"
 #include "core/lang/language.h"
+#include "ui/common/texts.h"
 #include "ui/dialogs/update_dialog.h"
 
 namespace tarvolin {
@@ -26,28 +30,36 @@ namespace {
 using test::DialogTest;
 using ui::UpdateDialog;
 
-// Files are opened as an ordinary user on this thread while it lives, so that a
-// read-only folder is read-only even when the tests run as root (a file-system
-// user id other than 0 drops the override of permission bits).
-class OrdinaryFileAccess {
- public:
-  OrdinaryFileAccess() : was_(::geteuid() == 0 ? ::setfsuid(kNobody) : -1) {}
-  ~OrdinaryFileAccess() {
-    if (was_ >= 0) ::setfsuid(static_cast<uid_t>(was_));
-  }
-
- private:
-  static constexpr uid_t kNobody = 65534;
-  int was_;
-};
-
 class UpdateDialogTest : public DialogTest {
  protected:
-  std::unique_ptr<UpdateDialog> Open() {
-    auto d = std::make_unique<UpdateDialog>(ui::UpdateDialogContext{*link, events, paths, files, [] { return 0; }});
+  std::unique_ptr<UpdateDialog> Open(int language = 0) {
+    auto d = std::make_unique<UpdateDialog>(ui::UpdateDialogContext{
+        events, paths, files, [language] { return language; },
+        [this](const std::string& path, std::function<void(bool)> done) {
+          backups.push_back(path);
+          answer = std::move(done);
+        },
+        [this](std::function<void(bool)> done) {
+          ++boots;
+          answer = std::move(done);
+        }});
     d->Initialise();
     d->show();
     return d;
+  }
+  // The boot request answered as the session does: the keyboard switched, or not.
+  void AnswerBoot(bool enter) {
+    ASSERT_TRUE(answer);
+    if (enter) {
+      ASSERT_EQ(DevEnterBoot(*link), DEV_OK);
+    }
+    std::exchange(answer, {})(enter);
+  }
+  bool ButtonsEnabled(UpdateDialog& d) {
+    for (int id : {ui::kIdUpdateStart, ui::kIdUpdateCancel, ui::kIdUpdateOpen, ui::kIdUpdateBackup}) {
+      if (!Control(d, id)->isEnabled()) return false;
+    }
+    return true;
   }
   void Choose(UpdateDialog& d, const std::filesystem::path& path) {
     files.answers = {QString::fromStdString(path.string())};
@@ -73,6 +85,10 @@ class UpdateDialogTest : public DialogTest {
   }
   bool InBootLoader() { return keyboard->Model().InBootLoader(); }
   static std::string BootReport() { return ToHex(MakeBootFrame().bytes); }
+
+  std::vector<std::string> backups;  // the paths of the backup requests
+  int boots = 0;                     // boot requests
+  std::function<void(bool)> answer;  // the open request's answer
 };
 
 TEST_F(UpdateDialogTest, WithoutAProgramNothingIsSent) {
@@ -106,16 +122,19 @@ TEST_F(UpdateDialogTest, AProgramThatCannotRunLeavesTheKeyboardAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(dir / "started"));
 }
 
-TEST_F(UpdateDialogTest, AnUnpluggedKeyboardCannotEnterItsBootLoader) {
+TEST_F(UpdateDialogTest, ABootRequestThatFailsStartsNothingAndTheDialogStaysForAnotherTry) {
   ConnectTraced();
   events.answer = true;  // yes to the question before the boot loader
   auto d = Open();
   const auto updater = WriteUpdater(0755);
   Choose(*d, updater);
-  keyboard->Unplug();
   Click(*d, ui::kIdUpdateStart);
   EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
-  EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_NO_BOOT"}));
+  EXPECT_EQ(boots, 1);
+  EXPECT_FALSE(ButtonsEnabled(*d));  // waiting for the answer
+  AnswerBoot(false);
+  EXPECT_TRUE(events.messages.empty());  // the request says its failure itself
+  EXPECT_TRUE(ButtonsEnabled(*d));
   EXPECT_EQ(d->UpdaterPath().toStdString(), updater.string());
   EXPECT_TRUE(d->IsOpen());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -129,6 +148,11 @@ TEST_F(UpdateDialogTest, TheUpdaterStartsAfterTheBootCommandWithoutArguments) {
   const auto updater = WriteUpdater(0755);
   Choose(*d, updater);
   Click(*d, ui::kIdUpdateStart);
+  // Nothing starts before the keyboard answered.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(std::filesystem::exists(dir / "started"));
+  EXPECT_TRUE(d->IsOpen());
+  AnswerBoot(true);
   ASSERT_TRUE(WaitForStart());
   EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
   EXPECT_TRUE(events.messages.empty());
@@ -152,6 +176,7 @@ TEST_F(UpdateDialogTest, AnUpdaterThatFailsToStartInTheBootLoaderSaysHowToBringT
   ::chmod(updater.c_str(), 0755);
   Choose(*d, updater);
   Click(*d, ui::kIdUpdateStart);
+  AnswerBoot(true);
   EXPECT_TRUE(InBootLoader());
   EXPECT_EQ(SentReports(), (std::vector<std::string>{BootReport()}));
   EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BOOT_NO_UPDATER"}));
@@ -168,6 +193,7 @@ TEST_F(UpdateDialogTest, AnsweringNoToTheQuestionLeavesTheKeyboardTypingAndTheDi
   Click(*d, ui::kIdUpdateStart);
   EXPECT_EQ(events.questions, (std::vector<std::string>{"UPDATE_BOOT_PROMPT"}));
   EXPECT_TRUE(events.messages.empty());
+  EXPECT_EQ(boots, 0);
   EXPECT_TRUE(SentReports().empty());
   EXPECT_FALSE(InBootLoader());
   EXPECT_TRUE(d->IsOpen());
@@ -179,10 +205,7 @@ TEST_F(UpdateDialogTest, AnsweringNoToTheQuestionLeavesTheKeyboardTypingAndTheDi
 TEST_F(UpdateDialogTest, ALineOfTextSaysWhatTheDialogIsForInEachLanguage) {
   ConnectTraced();
   for (int language : {0, 1}) {
-    auto d = std::make_unique<UpdateDialog>(
-        ui::UpdateDialogContext{*link, events, paths, files, [language] { return language; }});
-    d->Initialise();
-    d->show();
+    auto d = Open(language);
     auto* line = Control<QLabel>(*d, ui::kIdUpdateExplain);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->text().toStdString(), LoadLangText("UPDATE_DLG_EXPLAIN", language));
@@ -218,36 +241,33 @@ TEST_F(UpdateDialogTest, TheChosenProgramSurvivesReopeningUntilCancelUpdate) {
   EXPECT_TRUE(SentReports().empty());
 }
 
-TEST_F(UpdateDialogTest, BackupWritesTheWorkingDocument) {
+TEST_F(UpdateDialogTest, BackupAsksForAJsonFileAndWaitsForTheKeyboard) {
   ConnectTraced();
-  AssignWorking(0, 0x100, kAssignSingleKey, 0x030);
   auto d = Open();
-  const auto path = dir / "backup.tvl";
+  const auto path = dir / "backup.json";
   files.answers = {QString::fromStdString(path.string())};
   Click(*d, ui::kIdUpdateBackup);
-  EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BACKUP_OK"}));
-  EXPECT_EQ(FileBytes(path.string()), WorkingBytes());
-  const auto check = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "doc", "check", path.string()});
-  EXPECT_EQ(check.exit, 0) << check.out << check.err;
-  EXPECT_TRUE(SentReports().empty());
+  EXPECT_EQ(files.asked.back().defaultSuffix.toStdString(), "json");
+  EXPECT_TRUE(files.asked.back().filter.startsWith(ui::LangText("FILTER_BACKUP_JSON", 0) + " (*.json)"));
+  EXPECT_EQ(backups, std::vector<std::string>{path.string()});
+  EXPECT_FALSE(ButtonsEnabled(*d));
+  std::exchange(answer, {})(true);
+  EXPECT_TRUE(ButtonsEnabled(*d));
+  EXPECT_TRUE(events.messages.empty());  // said by the request, with the file's name
   EXPECT_TRUE(d->IsOpen());
+  EXPECT_TRUE(SentReports().empty());
 }
 
-TEST_F(UpdateDialogTest, BackupIntoAReadOnlyFolderFailsAndLeavesNoFile) {
+// The kinds of configuration file are told apart by their names, so a backup
+// named otherwise would not go back.
+TEST_F(UpdateDialogTest, ABackupNamedOtherThanJsonIsRefusedBeforeTheKeyboardIsAsked) {
   ConnectTraced();
   auto d = Open();
-  const auto folder = dir / "read-only";
-  std::filesystem::create_directories(folder);
-  ::chmod(dir.path().c_str(), 0755);
-  ::chmod(folder.c_str(), 0555);
-  files.answers = {QString::fromStdString((folder / "backup.tvl").string())};
-  {
-    OrdinaryFileAccess ordinary;
-    Click(*d, ui::kIdUpdateBackup);
-  }
-  EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BACKUP_FAILED"}));
-  EXPECT_TRUE(std::filesystem::is_empty(folder));
-  ::chmod(folder.c_str(), 0755);
+  files.answers = {QString::fromStdString((dir / "backup.tvl").string())};
+  Click(*d, ui::kIdUpdateBackup);
+  EXPECT_EQ(events.messages, (std::vector<std::string>{"UPDATE_BACKUP_JSON_ONLY"}));
+  EXPECT_TRUE(backups.empty());
+  EXPECT_TRUE(ButtonsEnabled(*d));
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 // reconnect.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/device/protocol.h"
 #include "core/document/document_file.h"
+#include "core/exchange/backup_json.h"
+#include "core/exchange/json_form.h"
 #include "core/lang/language.h"
+#include "core/platform/atomic_file.h"
 #include "core/platform/file_lock.h"
 #include "session_fixture.h"
 #include "support/lock_holder.h"
@@ -220,10 +224,19 @@ TEST_F(SessionTest, ImportExportAndBackupWithTheirFailures) {
     EXPECT_EQ(r.code, SessionCode::kSaveFailed);
     EXPECT_EQ(r.words.back(), (SessionWords{"SESSION_WHY_SAVE_FAILED", nowhere}));
   }
-  const std::string backup = (dir / "backup.tvl").string();
+  // A backup is the whole keyboard, as 'tarvolinctl restore' takes it.
+  ASSERT_TRUE(WaitFor(session->SelectProfile(2)).Ok());
+  const std::string backup = (dir / "backup.json").string();
   EXPECT_TRUE(WaitFor(session->Backup(backup)).Ok());
+  const auto json = ReadWholeFile(backup);
+  ASSERT_TRUE(json);
+  WholeKeyboard image;
+  std::string error;
+  std::vector<std::string> warnings;
+  ASSERT_EQ(WholeKeyboardOfJson(*json, image, error, warnings), kJsonOk) << error;
+  EXPECT_EQ(image.activeProfile, 2);
   Document doc;
-  ASSERT_EQ(ReadDocumentFile(backup, doc), 1);
+  ASSERT_EQ(DecodeDocument(image.document, doc), 1);
   EXPECT_EQ(KeyAssignmentAt(doc, kProfile0, KeyRowOf(kA))->value, kZ);
 }
 

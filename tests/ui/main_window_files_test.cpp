@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/platform/atomic_file.h"
 #include "ui/main_window/key_cap_button.h"
@@ -115,6 +116,33 @@ TEST_F(MainWindowFiles, ImportIntoTheSelectedProfileAndCopyToAnotherLeaveTheRest
   const auto said = prompts.messages.size();
   Run(kCmdCopyProfile + 1);
   EXPECT_EQ(prompts.messages.size(), said);
+}
+
+// The update dialog's backup and boot requests go through the window: each is
+// answered, a backup's success and every failure said in words.
+TEST_F(MainWindowFiles, ASubDialogsRequestIsAnsweredAndSaid) {
+  Connect();
+  std::vector<bool> answers;
+  const auto answered = [&answers](bool ok) { answers.push_back(ok); };
+  const auto backup = dir.path() / "all.json";
+  window->RequestFor(session->Backup(backup.string()), true, answered);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, kWaitMs));
+  EXPECT_TRUE(answers[0]);
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_BACKUP_DONE"});
+  EXPECT_TRUE(LastText().contains(QString::fromStdString(backup.string())));
+  EXPECT_NE(Text(backup).find("\"tarvolin-backup\""), std::string::npos);
+
+  const auto nowhere = dir.path() / "missing" / "all.json";
+  window->RequestFor(session->Backup(nowhere.string()), true, answered);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, kWaitMs));
+  EXPECT_FALSE(answers[1]);
+  EXPECT_EQ(prompts.messages.back(), "SESSION_BACKUP_FAILED");
+
+  // A request the stopping session did not take is answered at once.
+  window->RequestFor(0, true, answered);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_FALSE(answers[2]);
+  EXPECT_EQ(prompts.messages.size(), 2u);
 }
 
 TEST_F(MainWindowFiles, FactoryResetAsksThenKeepsABackupAndSaysItsName) {

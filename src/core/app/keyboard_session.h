@@ -90,7 +90,9 @@ class KeyboardSession {
   SessionRequestId Export(const std::string& path);  // the view, as a configuration file
   // The view's key sheet: "*.pdf" as PDF, else SVG; in the language of `languageIndex`.
   SessionRequestId WriteKeySheet(const std::string& path, int languageIndex);
-  SessionRequestId Backup(const std::string& path);  // what the keyboard holds, as a configuration file
+  // Everything the keyboard holds (key maps, macros, lighting, report rate, active
+  // profile) as the JSON backup that 'tarvolinctl restore' writes back.
+  SessionRequestId Backup(const std::string& path);
   SessionRequestId SelectProfile(int profile);
   SessionRequestId ReadLighting();
   // `continues`: the edit goes on the last one of the same slider (a drag), and

@@ -14,6 +14,7 @@
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
 #include "core/exchange/json_form.h"
+#include "core/exchange/keyboard_backup.h"
 #include "core/exchange/profile_file.h"
 #include "core/lighting/light_ops.h"
 
@@ -159,9 +160,11 @@ void KeyboardSession::DoExport(SessionResult& r, const std::string& path) {
 void KeyboardSession::DoBackup(SessionResult& r, const std::string& path) {
   DeviceTransaction transaction(*link_);
   if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
-  if (ReadKeyboardToFile(*link_, path) == 1) return Done(r, path);
-  if (const int rc = DevTest(*link_); rc != DEV_OK) return FailDevice(r, rc);
-  Fail(r, SessionCode::kSaveFailed, path);
+  WholeKeyboard image;
+  if (const int rc = ReadWholeKeyboard(*link_, image); rc != DEV_OK) return FailDevice(r, rc);
+  std::string error;
+  if (!WriteBackupFile(image, path, error)) return Fail(r, SessionCode::kSaveFailed, path);
+  Done(r, path);
 }
 
 void KeyboardSession::DoSelectProfile(SessionResult& r, int profile) {

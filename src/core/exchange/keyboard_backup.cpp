@@ -68,13 +68,17 @@ std::optional<std::string> BackUpKeyboard(DeviceLink& link) {
 }
 
 std::optional<std::string> WriteBackup(const WholeKeyboard& image) {
-  std::string json;
-  std::string error;
-  if (BackupJsonOf(image, json, error) != kJsonOk) return std::nullopt;
   const std::string path = NewBackupPath().string();
-  if (!WriteFileAtomically(path, json)) return std::nullopt;
+  std::string error;
+  if (!WriteBackupFile(image, path, error)) return std::nullopt;
   RemoveOldBackups();
   return path;
+}
+
+bool WriteBackupFile(const WholeKeyboard& image, const std::string& path, std::string& error) {
+  std::string json;
+  error.clear();
+  return BackupJsonOf(image, json, error) == kJsonOk && WriteFileAtomically(path, json);
 }
 
 }  // namespace tarvolin

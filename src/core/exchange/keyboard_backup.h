@@ -18,5 +18,9 @@ inline constexpr int kKeptBackups = 5;
 std::optional<std::string> BackUpKeyboard(DeviceLink& link);
 // The same for an image already read.
 std::optional<std::string> WriteBackup(const WholeKeyboard& image);
+// `image` as a backup file at `path`, replaced whole or left as it was; false
+// with the reason in `error` when the image cannot be written as JSON (empty
+// when the file could not be written).
+bool WriteBackupFile(const WholeKeyboard& image, const std::string& path, std::string& error);
 
 }  // namespace tarvolin

@@ -4,9 +4,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
-#include "core/device/protocol.h"
-#include "core/document/document_file.h"
 #include "core/lang/language.h"
 #include "core/platform/process_launch.h"
 #include "ui/common/control_ids.h"
@@ -113,10 +112,16 @@ void UpdateDialog::Update() {
   // The keyboard stops typing from here until the update is done and it is
   // plugged in again: only on the user's word.
   if (!Ask("UPDATE_BOOT_PROMPT")) return;
-  if (DevEnterBoot(context_.link) != DEV_OK) {
-    Say("UPDATE_NO_BOOT");
-    return;
-  }
+  SetWaiting(true);
+  context_.enterBootLoader([dialog = QPointer<UpdateDialog>(this)](bool entered) {
+    if (!dialog) return;
+    dialog->SetWaiting(false);
+    // A failure was said by the request, with its reason.
+    if (entered) dialog->StartUpdater();
+  });
+}
+
+void UpdateDialog::StartUpdater() {
   const std::string program = updater_.toStdString();
   const std::string folder = QFileInfo(updater_).absolutePath().toStdString();
   ShowUpdater(QString());
@@ -136,11 +141,23 @@ void UpdateDialog::CancelUpdate() {
 void UpdateDialog::Backup() {
   FileQuestion question;
   question.startPath = QDir::homePath();
-  question.filter = ConfigFileFilter(context_.languageIndex());
-  question.defaultSuffix = QStringLiteral("tvl");
+  question.filter = DescribedFilter({{"FILTER_BACKUP_JSON", "json"}}, context_.languageIndex());
+  question.defaultSuffix = QStringLiteral("json");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;
-  Say(SaveDocument(path->toStdString(), true) == 1 ? "UPDATE_BACKUP_OK" : "UPDATE_BACKUP_FAILED");
+  // 'tarvolinctl restore' and the import tell the kinds of file by the name.
+  if (!path->endsWith(QStringLiteral(".json"), Qt::CaseInsensitive)) {
+    Say("UPDATE_BACKUP_JSON_ONLY");
+    return;
+  }
+  SetWaiting(true);
+  context_.backUpKeyboard(path->toStdString(), [dialog = QPointer<UpdateDialog>(this)](bool) {
+    if (dialog) dialog->SetWaiting(false);
+  });
+}
+
+void UpdateDialog::SetWaiting(bool waiting) {
+  for (CPngButton* button : {update_, cancel_, choose_, backup_}) button->setEnabled(!waiting);
 }
 
 bool UpdateDialog::CloseIfOpen(CloseMode /*mode*/) {

@@ -2,8 +2,10 @@
 // The update dialog (dialog 149): the user picks the firmware updater program,
 // Update asks first (the keyboard stops typing until the updater has ended and it
 // is plugged in again), then switches the keyboard into its boot loader and starts
-// that program (which does the flashing), and Backup saves the working configuration document as a
-// "*.tvl" file. The main window owns it and runs it modally on its command 32780.
+// that program (which does the flashing), and Backup saves everything the keyboard holds as a
+// whole-keyboard backup ("*.json", what 'tarvolinctl restore' writes back). Both go to the keyboard
+// through the main window's session requests, so the dialog never waits for the keyboard; the main
+// window says a failure and why. The main window runs it modally on its command 32780.
 // The chosen program survives closing and reopening; an update attempt and
 // "cancel update" forget it.
 #include <QLabel>
@@ -12,7 +14,6 @@
 
 #include "core/platform/app_paths.h"
 #include "core/common/core_events.h"
-#include "core/device/device_link.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/file_chooser.h"
 #include "ui/common/sub_dialogs.h"
@@ -29,11 +30,14 @@ inline constexpr int kIdUpdateBackup = 1182;
 inline constexpr int kIdUpdateExplain = 1183;  // the line that says what the dialog is for
 
 struct UpdateDialogContext {
-  DeviceLink& link;
   CoreEvents& events;  // message boxes
   const AppPaths& paths;
   FileChooser& files;
   std::function<int()> languageIndex;
+  // The session's requests, made and said by the main window: the second hears
+  // whether the keyboard did it.
+  std::function<void(const std::string& path, std::function<void(bool)> done)> backUpKeyboard;
+  std::function<void(std::function<void(bool)> done)> enterBootLoader;
 };
 
 class UpdateDialog : public SkinnedDialog, public UpdateDialogLauncher {
@@ -59,6 +63,10 @@ class UpdateDialog : public SkinnedDialog, public UpdateDialogLauncher {
   void LayoutControls();
   void LoadTexts(int languageIndex);
   void ShowUpdater(QString path);
+  // The keyboard is in its boot loader: the updater is started.
+  void StartUpdater();
+  // While a request runs, the buttons wait for its answer.
+  void SetWaiting(bool waiting);
 
   UpdateDialogContext context_;
   QLabel* path_ = nullptr;

@@ -81,6 +81,11 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   // What a profile button does; `switched` hears whether the keyboard made the
   // switch (false too when the profile was active already or edits stopped it).
   void SelectProfileButton(int profile, std::function<void(bool switched)> switched = {});
+  // A sub-dialog's request of the session (its id; 0 when the session is
+  // stopping): a failure is said as the window's own are, a success too when
+  // `sayDone`; `done` hears whether it succeeded. It runs beside the window's
+  // own request, which keeps its busy state.
+  void RequestFor(SessionRequestId id, bool sayDone, std::function<void(bool ok)> done);
   // A stop signal: nobody can answer, so edits not applied go into a draft beside
   // the profile file, and the exit sequence runs once it is written.
   void StopRequested();
@@ -205,6 +210,11 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   SessionRequestId busy_ = 0;
   std::function<void(const SessionResult&)> then_;
   std::function<void()> failed_;
+  struct SubRequest {
+    bool sayDone = false;
+    std::function<void(bool)> done;
+  };
+  std::map<SessionRequestId, SubRequest> subRequests_;
   int viewsShown_ = 0;
   SessionRequestId stopDraft_ = 0;  // the draft written at a stop signal
   KeyEditorLauncher* keyEditor_ = nullptr;

@@ -70,6 +70,14 @@ void MainWindow::Request(SessionRequestId id, std::function<void(const SessionRe
   SetBusy(id);
 }
 
+void MainWindow::RequestFor(SessionRequestId id, bool sayDone, std::function<void(bool ok)> done) {
+  if (id == 0) {
+    done(false);
+    return;
+  }
+  subRequests_[id] = {sayDone, std::move(done)};
+}
+
 void MainWindow::SetBusy(SessionRequestId id) {
   busy_ = id;
   if (id != 0) {
@@ -120,6 +128,10 @@ void MainWindow::OnResult(const SessionResult& result) {
   }
   if (result.Ok() && then) then(result);
   if (!result.Ok() && failed) failed();
+  if (const auto sub = subRequests_.extract(result.request)) {
+    if (result.Ok() && sub.mapped().sayDone) SayResult(result);
+    sub.mapped().done(result.Ok());
+  }
 }
 
 void MainWindow::StopRequested() {

@@ -89,7 +89,14 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
        [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); }, activeProfile,
        switchProfile},
       &window);
-  UpdateDialog update({link, window, paths, files, GetLanguageIndex}, &window);
+  UpdateDialog update({window, paths, files, GetLanguageIndex,
+                       [&window, &keyboard](const std::string& path, std::function<void(bool)> done) {
+                         window.RequestFor(keyboard.Backup(path), true, std::move(done));
+                       },
+                       [&window, &keyboard](std::function<void(bool)> done) {
+                         window.RequestFor(keyboard.EnterBoot(), false, std::move(done));
+                       }},
+                      &window);
   window.SetProfileManager(&profiles);
   window.SetUpdateDialog(&update);
   KeyEditorWindow keyEditor(window, link);
