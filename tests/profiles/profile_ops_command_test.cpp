@@ -82,6 +82,11 @@ TEST_F(ProfileOpsCommandTest, ResetAllRestoresTheFactoryStateAfterABackup) {
 
   Run("backup " + Quote(Path("after.json")));
   EXPECT_EQ(ReadFile(Path("after.json")), ReadFile(Path("fresh.json")));
+
+  // The backup the reset kept undoes it.
+  Run("restore " + Quote(kept));
+  Run("backup " + Quote(Path("undone.json")));
+  EXPECT_EQ(ReadFile(Path("undone.json")), ReadFile(Path("changed.json")));
 }
 
 }  // namespace
