@@ -12,7 +12,7 @@
 #         [-DUI_KNOWN_OFFENDERS=main_window/main_window.h,...] -P CheckCoreLayers.cmake
 # UI_LAYERS lists the window folders from the bottom up; a window file may include
 # "ui/<folder>/" of its own folder and those below it, and outside the windows only
-# the folders UI_MAY_INCLUDE names. Files directly in UI_DIR (the program's main)
+# the folders and single headers UI_MAY_INCLUDE names. Files directly in UI_DIR (the program's main)
 # sit above every folder. UI_KNOWN_OFFENDERS names the files (relative to UI_DIR)
 # that still reach elsewhere, and may go on doing so; a listed file that no longer
 # does, or no longer exists, is a fault too, so that the list only shrinks.
@@ -131,7 +131,8 @@ if(UI_DIR)
         continue()
       endif()
       layer_of("${path}" "${may_include}" allowed)
-      if(NOT allowed EQUAL -1)
+      list(FIND may_include "${path}" named)
+      if(NOT allowed EQUAL -1 OR NOT named EQUAL -1)
         continue()
       endif()
       set(reaches_out TRUE)

@@ -20,7 +20,7 @@ TEST_F(WaylandWindowTest, KeyButtonOpensTheEditorOnWayland) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
   Connect();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), kWaitMs));
-  KeyEditorWindow editorWindow(*window, *link);
+  KeyEditorWindow editorWindow(*window);
   window->SetKeyEditor(&editorWindow);
 
   const std::optional<int> caps = ControlOfKeyCode(kCapsLock);

@@ -4,6 +4,7 @@
 
 #include "core/device/device_link.h"
 #include "core/device/presence_watch.h"
+#include "core/document/document_state.h"
 #include "core/lighting/light_ops.h"
 
 namespace tarvolin {
@@ -74,6 +75,8 @@ KeyboardSession::~KeyboardSession() {
   }
   queueChanged_.notify_all();
   worker_.join();
+  // The stage documents are the worker's alone; nobody uses them once it is gone.
+  FreeDocuments();
 }
 
 CoreEvents& KeyboardSession::CoreSide() { return *events_; }

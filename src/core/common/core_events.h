@@ -8,6 +8,14 @@
 
 namespace tarvolin {
 
+// Tray icons of SetTrayIconState, as the connection handler and the consumer
+// listener choose them.
+inline constexpr int kTrayIconAbsent = 128;
+inline constexpr int kTrayIconPresent = 141;
+inline constexpr int kTrayIconAlert = 142;
+inline constexpr int kTrayModeNormal = 0;  // icon 128/141 shows and is remembered; 0 the remembered
+inline constexpr int kTrayModeAlert = 1;   // icon 142
+
 class CoreEvents {
  public:
   virtual ~CoreEvents() = default;

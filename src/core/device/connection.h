@@ -8,13 +8,6 @@
 
 namespace tarvolin {
 
-// Tray icons the connection handler and the consumer listener choose.
-inline constexpr int kTrayIconAbsent = 128;
-inline constexpr int kTrayIconPresent = 141;
-inline constexpr int kTrayIconAlert = 142;
-inline constexpr int kTrayModeNormal = 0;  // icon 128/141 shows and is remembered; 0 the remembered
-inline constexpr int kTrayModeAlert = 1;   // icon 142
-
 // The message box of a connection whose factory key map could not be read.
 inline constexpr const char* kDefaultMatrixPromptKey = "MAIN_DEFAULT_MATRIX_PROMPT";
 

@@ -47,4 +47,14 @@ int TakeSnapshot() {
   }
 }
 
+void FreeDocuments() {
+  std::scoped_lock documentLock(DocumentLock());
+  std::scoped_lock snapshotLock(SnapshotLock());
+  for (Document* document : {&WorkingDocument(), &AppliedSnapshot()}) {
+    ClearTexts(*document);
+    FreeMacros(*document);
+    FreeBaseBlock(*document);
+  }
+}
+
 }  // namespace tarvolin

@@ -35,4 +35,8 @@ int NewDocument();
 // no base block or its texts are too large for the header.
 int TakeSnapshot();
 
+// Empties both documents (texts, macros, base block) under their locks, in order:
+// the end of a program that used them.
+void FreeDocuments();
+
 }  // namespace tarvolin

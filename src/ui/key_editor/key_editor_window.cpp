@@ -12,7 +12,7 @@
 
 namespace tarvolin::ui {
 
-KeyEditorWindow::KeyEditorWindow(MainWindow& main, DeviceLink& link) : main_(main), link_(link) {
+KeyEditorWindow::KeyEditorWindow(MainWindow& main) : main_(main) {
   const AppPaths& paths = GetAppPaths();
   editor_ = std::make_unique<KeyEditor>(QString::fromStdString(paths.compositeSkinFile),
                                         QString::fromStdString(paths.skinsFolder), main.EditStage(), main.EditStageMutex(),
@@ -46,7 +46,7 @@ void KeyEditorWindow::KeyboardAway(bool away) { editor_->SetKeyboardAway(away); 
 
 void KeyEditorWindow::LanguageChanged(int languageIndex) { editor_->SetLanguage(languageIndex); }
 
-int KeyEditorWindow::ActiveTable() const { return ViewTableOf(link_.ActiveProfileCache()); }
+int KeyEditorWindow::ActiveTable() const { return ViewTableOf(main_.ActiveProfile()); }
 
 // The editor works on the main window's copy of the session's view.
 void KeyEditorWindow::KeyAssignmentsChanged() { main_.StageEdited(); }

@@ -1,10 +1,9 @@
 #pragma once
 // The key editor as the main window opens it: one editor for the life of the main
-// window, on the working document and its lock, the table of the keyboard's
-// active profile, the program's language, help and message boxes.
+// window, on the main window's copy of the session's view and its lock, the table
+// of the keyboard's active profile, the program's language, help and message boxes.
 #include <memory>
 
-#include "core/device/device_link.h"
 #include "ui/key_editor/key_editor.h"
 #include "ui/key_editor/key_editor_host.h"
 #include "ui/common/sub_dialogs.h"
@@ -15,7 +14,7 @@ class MainWindow;
 
 class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
  public:
-  KeyEditorWindow(MainWindow& main, DeviceLink& link);
+  explicit KeyEditorWindow(MainWindow& main);
   ~KeyEditorWindow() override;
 
   // KeyEditorLauncher.
@@ -40,7 +39,6 @@ class KeyEditorWindow : public KeyEditorLauncher, public KeyEditorHost {
 
  private:
   MainWindow& main_;
-  DeviceLink& link_;
   std::unique_ptr<KeyEditor> editor_;
 };
 

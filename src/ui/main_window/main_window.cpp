@@ -12,10 +12,7 @@
 
 #include "core/platform/app_paths.h"
 #include "core/app/app_settings.h"
-#include "core/document/apply_progress.h"
 #include "core/document/document_keys.h"
-#include "core/document/document_state.h"
-#include "core/document/profile_store.h"
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
 #include "ui/common/qt_translation.h"
@@ -200,18 +197,7 @@ void MainWindow::ShowProfileMenu(const ProfileMenu& menu) {
   if (auto* button = buttons_[kIdProfiles]) button->SetTooltipText(Q(menu.tooltip), true);
 }
 
-// Called on Apply's progress worker: only posted to this thread.
-void MainWindow::ApplyProgressStart() {
-  QMetaObject::invokeMethod(this, [this] { progress_->Start(); }, Qt::QueuedConnection);
-}
-
-void MainWindow::ApplyProgressStop() {
-  // The upload holds this thread, so both messages arrive together once it ends;
-  // the pictures then run for the worker's closing pause before they go.
-  QMetaObject::invokeMethod(
-      this, [this] { QTimer::singleShot(kApplyProgressPauseMs, progress_, [this] { progress_->Stop(); }); },
-      Qt::QueuedConnection);
-}
+int MainWindow::ActiveProfile() const { return session_ ? session_->ActiveProfile() : -1; }
 
 // --- hiding, keys, exit ---
 
@@ -272,21 +258,6 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 bool MainWindow::CloseKeyEditorIfOpen(CloseMode mode) {
   return !keyEditor_ || !keyEditor_->IsOpen() || keyEditor_->CloseIfOpen(mode);
-}
-
-void MainWindow::FreeDocuments() {
-  {
-    std::scoped_lock lock(DocumentMutex());
-    Document& working = WorkingDocument();
-    ClearTexts(working);
-    FreeMacros(working);
-    FreeBaseBlock(working);
-  }
-  std::scoped_lock lock(SnapshotMutex());
-  Document& snapshot = AppliedSnapshot();
-  ClearTexts(snapshot);
-  FreeMacros(snapshot);
-  FreeBaseBlock(snapshot);
 }
 
 }  // namespace tarvolin::ui

@@ -20,7 +20,7 @@
 #include "core/app/keyboard_session.h"
 #include "core/common/core_events.h"
 #include "core/lighting/light_state.h"
-#include "core/document/profile_host.h"
+#include "core/document/key_assignment_caption.h"
 #include "core/document/profile_menu.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/common/sub_dialogs.h"
@@ -37,7 +37,7 @@ class KeyCapButton;
 class LightingPanel;
 class TrayIcon;
 
-class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
+class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink {
   Q_OBJECT
 
  public:
@@ -127,16 +127,18 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void MessageBox(std::string_view key, const std::string& text) override;
   bool AskYesNo(std::string_view key, const std::string& text) override;
 
-  // ProfileHost.
+  // KeyCaptionSink: the key buttons' captions, and Apply lit.
   void SetKeyButton(int controlId, const std::string& caption, bool selected) override;
   void EnableApply() override;
-  bool HasPendingChanges() const override;
-  void DisableApply() override;
-  bool KeyEditorOpen() const override;
-  void ProfileManagerSelect(int index) override;
-  void ShowProfileMenu(const ProfileMenu& menu) override;
-  void ApplyProgressStart() override;
-  void ApplyProgressStop() override;
+  // Edits not applied yet: the window's, or the open profile manager's choice.
+  bool HasPendingChanges() const;
+  void DisableApply();
+  bool KeyEditorOpen() const;
+  // The open profile manager ticks row `index` (a switch made from this window).
+  void ProfileManagerSelect(int index);
+  void ShowProfileMenu(const ProfileMenu& menu);
+  // The keyboard's active profile as last read or switched, -1 while unknown.
+  int ActiveProfile() const;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -199,7 +201,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void Say(std::string_view key);
   void CloseSubDialogs(CloseMode mode);
   bool AskToExit(CloseMode mode);
-  void FreeDocuments();
 
   KeyboardSession* session_ = nullptr;
   Hooks hooks_;

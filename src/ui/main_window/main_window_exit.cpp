@@ -39,9 +39,9 @@ bool MainWindow::ExitSequence(CloseMode mode) {
   if (hooks_.releaseInstance) hooks_.releaseInstance();
   tray_->Remove();
   DisableApply();
-  // No core event may reach the window once its documents are gone.
+  // No core event may reach the window once it has let go of its pictures; the
+  // session frees the documents when it ends.
   if (hooks_.endRun) hooks_.endRun();
-  FreeDocuments();
   ReleaseSkin();
   return true;
 }

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QFont>
 
-#include "core/device/connection.h"
+#include "core/common/core_events.h"
 #include "core/lang/language.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/texts.h"

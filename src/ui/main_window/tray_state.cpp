@@ -1,6 +1,6 @@
 #include "ui/main_window/tray_state.h"
 
-#include "core/device/connection.h"
+#include "core/common/core_events.h"
 
 namespace tarvolin::ui {
 

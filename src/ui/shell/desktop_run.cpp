@@ -99,7 +99,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
                       &window);
   window.SetProfileManager(&profiles);
   window.SetUpdateDialog(&update);
-  KeyEditorWindow keyEditor(window, link);
+  KeyEditorWindow keyEditor(window);
   window.SetKeyEditor(&keyEditor);
   GetAppState().mainWindow = &bridge;
 
