@@ -38,6 +38,10 @@ class ProfileDialogTest : public DialogTest {
             [this](int profile, std::function<void(bool)> done) {
               switches.push_back(profile);
               answer = std::move(done);
+            },
+            [this](const std::string& path, std::function<void(bool)> done) {
+              newFiles.push_back(path);
+              answer = std::move(done);
             }};
   }
   std::unique_ptr<ProfileDialog> Open(int language = 0) {
@@ -66,6 +70,7 @@ class ProfileDialogTest : public DialogTest {
 
   int active = 0;             // the active profile the dialog is told
   std::vector<int> switches;  // the switches it asked for
+  std::vector<std::string> newFiles;  // the new files it asked for
   std::function<void(bool)> answer;
 };
 
@@ -302,7 +307,7 @@ TEST_F(ProfileDialogTest, AProfileSwitchWhileOpenTicksTheNewRow) {
   EXPECT_FALSE(d->HasPendingChanges());
 }
 
-TEST_F(ProfileDialogTest, AddWritesANewConfigurationFileAndListsIt) {
+TEST_F(ProfileDialogTest, AddAsksForANewFileAndListsItOnceItIsWritten) {
   Connect();
   auto d = Open();
   const std::string path = (dir / "mine.tvl").string();
@@ -311,21 +316,22 @@ TEST_F(ProfileDialogTest, AddWritesANewConfigurationFileAndListsIt) {
   ASSERT_EQ(files.asked.size(), 1u);
   EXPECT_EQ(files.asked[0].startPath.toStdString(), paths.dataFolder + LoadLangText("PROFILE_NEW", 0));
   EXPECT_EQ(files.asked[0].defaultSuffix, "tvl");
-  ASSERT_EQ(std::filesystem::file_size(path), kBaseBlockSize);
+  EXPECT_EQ(newFiles, std::vector<std::string>{path});
+  EXPECT_EQ(d->List().topLevelItemCount(), 3);  // not before the file is there
+  Answer(true);
   ASSERT_EQ(d->List().topLevelItemCount(), 4);
   EXPECT_EQ(d->List().topLevelItem(3)->text(1), "mine");
   EXPECT_EQ(d->List().topLevelItem(3)->text(2).toStdString(), dir.path().string() + "/");
   EXPECT_TRUE(d->HasPendingChanges());
-  const auto check = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "doc", "check", path});
-  EXPECT_EQ(check.exit, 0) << check.out << check.err;
 }
 
-TEST_F(ProfileDialogTest, AddOfAFileThatCannotBeWrittenSaysSoAndListsNothing) {
+TEST_F(ProfileDialogTest, AddOfAFileThatWasNotWrittenListsNothing) {
   Connect();
   auto d = Open();
   files.answers = {QString::fromStdString((dir / "no-such-folder" / "mine.tvl").string())};
   Click(*d, ui::kIdProfileAdd);
-  EXPECT_EQ(events.messages, (std::vector<std::string>{"PROFILE_DLG_ADD_FAILED"}));
+  Answer(false);
+  EXPECT_TRUE(events.messages.empty());  // said by the request, with the reason
   EXPECT_EQ(d->List().topLevelItemCount(), 3);
   EXPECT_FALSE(d->HasPendingChanges());
 }

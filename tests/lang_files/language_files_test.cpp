@@ -146,7 +146,7 @@ TEST_F(LanguageFiles, TheTwoLanguagesDiffer) {
 TEST_F(LanguageFiles, FormatTextsCarryTheConversionTheirCallersFillIn) {
   const std::vector<std::pair<std::string, std::string>> formats = {
       {"UNKNOWN_KEY", "%03X"}, {"PROFILE_FORMAT_ERROR", "%s"},
-      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"}, {"PROFILE_DLG_ADD_FAILED", "%s"},
+      {"MACRO_ERR_MAX", "%d"}, {"MACRO_ACTION_ERR_DELAY_MAX", "%d"},
       {"AUTOSTART_FAILED", "%s"}, {"LINK_NO_BROWSER", "%s"}, {"ABOUT_VERSION", "%s"}};
   for (const auto& [key, conversion] : formats) {
     for (int language : {kEnglish, kChinese}) {

@@ -200,7 +200,7 @@ TEST_F(SessionTest, ReportRateAndLightingTakeOnlyWhatTheKeyboardTook) {
   EXPECT_EQ(session->Lighting().brightness, 1);
 }
 
-TEST_F(SessionTest, ImportExportAndBackupWithTheirFailures) {
+TEST_F(SessionTest, ImportExportBackupAndNewFileWithTheirFailures) {
   Connect();
   ASSERT_EQ(session->SetKey(kProfile0, KeyRowOf(kA), Remap(kZ)), 1);
   const std::string file = (dir / "mine.tvl").string();
@@ -219,7 +219,7 @@ TEST_F(SessionTest, ImportExportAndBackupWithTheirFailures) {
   EXPECT_EQ(refused.words.back(), (SessionWords{"PROFILE_FORMAT_ERROR", bad}));
 
   const std::string nowhere = (dir / "missing" / "x.tvl").string();
-  for (const SessionRequestId id : {session->Export(nowhere), session->Backup(nowhere)}) {
+  for (const SessionRequestId id : {session->Export(nowhere), session->Backup(nowhere), session->NewFile(nowhere)}) {
     const SessionResult r = WaitFor(id);
     EXPECT_EQ(r.code, SessionCode::kSaveFailed);
     EXPECT_EQ(r.words.back(), (SessionWords{"SESSION_WHY_SAVE_FAILED", nowhere}));
@@ -238,6 +238,13 @@ TEST_F(SessionTest, ImportExportAndBackupWithTheirFailures) {
   Document doc;
   ASSERT_EQ(DecodeDocument(image.document, doc), 1);
   EXPECT_EQ(KeyAssignmentAt(doc, kProfile0, KeyRowOf(kA))->value, kZ);
+
+  // A new file holds a new document, nothing of the keyboard's.
+  const std::string fresh = (dir / "fresh.tvl").string();
+  EXPECT_EQ(WaitFor(session->NewFile(fresh)).words.front(), (SessionWords{"SESSION_NEW_FILE_DONE", fresh}));
+  Document empty;
+  ASSERT_EQ(ReadDocumentFile(fresh, empty), 1);
+  EXPECT_EQ(KeyAssignmentAt(empty, kProfile0, KeyRowOf(kA))->type, kAssignDefault);
 }
 
 TEST_F(SessionTest, EnterBootThenTheKeyboardNoLongerAnswers) {

@@ -50,6 +50,9 @@ class MainWindowTest : public WindowTest {
             [this] { return session->Connected() ? session->ActiveProfile() : -1; },
             [this](int profile, std::function<void(bool)> done) {
               window->SelectProfileButton(profile, std::move(done));
+            },
+            [this](const std::string& path, std::function<void(bool)> done) {
+              window->RequestFor(session->NewFile(path), false, std::move(done));
             }};
   }
 };

@@ -194,6 +194,9 @@ SessionRequestId KeyboardSession::Export(const std::string& path) {
 SessionRequestId KeyboardSession::Backup(const std::string& path) {
   return Enqueue(SessionJob::kBackup, [this, path](SessionResult& r) { DoBackup(r, path); });
 }
+SessionRequestId KeyboardSession::NewFile(const std::string& path) {
+  return Enqueue(SessionJob::kNewFile, [this, path](SessionResult& r) { DoNewFile(r, path); });
+}
 SessionRequestId KeyboardSession::SelectProfile(int profile) {
   return Enqueue(SessionJob::kSelectProfile, [this, profile](SessionResult& r) { DoSelectProfile(r, profile); });
 }

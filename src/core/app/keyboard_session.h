@@ -93,6 +93,8 @@ class KeyboardSession {
   // Everything the keyboard holds (key maps, macros, lighting, report rate, active
   // profile) as the JSON backup that 'tarvolinctl restore' writes back.
   SessionRequestId Backup(const std::string& path);
+  // A configuration file at `path` holding a new document (no keyboard needed).
+  SessionRequestId NewFile(const std::string& path);
   SessionRequestId SelectProfile(int profile);
   SessionRequestId ReadLighting();
   // `continues`: the edit goes on the last one of the same slider (a drag), and
@@ -204,6 +206,7 @@ class KeyboardSession {
   // profile file did not take it, `r` saying so.
   bool UploadWhole(SessionResult& r, Document doc);
   void DoBackup(SessionResult& r, const std::string& path);
+  void DoNewFile(SessionResult& r, const std::string& path);
   void DoSelectProfile(SessionResult& r, int profile);
   void DoReadLighting(SessionResult& r);
   // A lighting edit, its history entry made when the keyboard took it.

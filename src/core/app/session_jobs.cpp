@@ -167,6 +167,11 @@ void KeyboardSession::DoBackup(SessionResult& r, const std::string& path) {
   Done(r, path);
 }
 
+void KeyboardSession::DoNewFile(SessionResult& r, const std::string& path) {
+  if (NewDocument(path) != 1) return Fail(r, SessionCode::kSaveFailed, path);
+  Done(r, path);
+}
+
 void KeyboardSession::DoSelectProfile(SessionResult& r, int profile) {
   DeviceTransaction transaction(*link_);
   if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);

@@ -27,6 +27,7 @@ constexpr std::array kJobWords = {
     JobWordsRow{SessionJob::kExport, {"SESSION_EXPORT_DONE", "SESSION_EXPORT_FAILED"}},
     JobWordsRow{SessionJob::kKeySheet, {"SESSION_SHEET_DONE", "SESSION_SHEET_FAILED"}},
     JobWordsRow{SessionJob::kBackup, {"SESSION_BACKUP_DONE", "SESSION_BACKUP_FAILED"}},
+    JobWordsRow{SessionJob::kNewFile, {"SESSION_NEW_FILE_DONE", "SESSION_NEW_FILE_FAILED"}},
     JobWordsRow{SessionJob::kSelectProfile, {"SESSION_PROFILE_DONE", "SESSION_PROFILE_FAILED"}},
     JobWordsRow{SessionJob::kReadLighting, {"SESSION_LIGHT_READ_DONE", "SESSION_LIGHT_READ_FAILED"}},
     JobWordsRow{SessionJob::kEditLighting, {"SESSION_LIGHT_DONE", "SESSION_LIGHT_FAILED"}},

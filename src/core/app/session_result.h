@@ -23,6 +23,7 @@ enum class SessionJob {
   kExport,
   kKeySheet,
   kBackup,
+  kNewFile,  // a configuration file of a new document
   kSelectProfile,
   kReadLighting,
   kEditLighting,

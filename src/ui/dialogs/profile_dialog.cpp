@@ -11,11 +11,9 @@
 #include <optional>
 
 #include "core/app/app_settings.h"
-#include "core/document/document_file.h"
 #include "core/document/profile_path.h"
 #include "core/keys/key_assignment.h"
 #include "core/lang/language.h"
-#include "core/lang/safe_format.h"
 #include "ui/common/control_ids.h"
 #include "ui/common/texts.h"
 #include "widgets/skin_layout.h"
@@ -265,15 +263,13 @@ void ProfileDialog::AddFile() {
   question.defaultSuffix = QStringLiteral("tvl");
   const auto path = context_.files.SaveFile(this, question);
   if (!path) return;
-  // A row for a file that could not be written would name nothing.
-  if (NewDocument(path->toStdString()) != 1) {
-    const std::string text = FormatWithString(LoadLangText("PROFILE_DLG_ADD_FAILED", Language()),
-                                              path->toStdString());
-    context_.events.MessageBox("PROFILE_DLG_ADD_FAILED", text);
-    return;
-  }
-  AppendRow(*path);
-  SetPending(true);
+  // A row for a file that could not be written would name nothing: it is listed
+  // once the file is there.
+  context_.newFile(path->toStdString(), [dialog = QPointer<ProfileDialog>(this), file = *path](bool written) {
+    if (!dialog || !written || !dialog->IsOpen()) return;
+    dialog->AppendRow(file);
+    dialog->SetPending(true);
+  });
 }
 
 void ProfileDialog::LoadFile() {

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <string>
 
 #include "core/platform/app_paths.h"
 #include "core/common/core_events.h"
@@ -41,6 +42,9 @@ struct ProfileDialogContext {
   // yet, switches, and says a failure; the second hears whether the keyboard
   // switched.
   std::function<void(int, std::function<void(bool)>)> switchProfile;
+  // Add's new configuration file, made by the main window's session request (a
+  // failure is said there); the second hears whether the file was written.
+  std::function<void(const std::string& path, std::function<void(bool)> done)> newFile;
 };
 
 class ProfileDialog : public SkinnedDialog, public ProfileManagerLauncher {

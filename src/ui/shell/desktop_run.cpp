@@ -87,7 +87,10 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   ProfileDialog profiles(
       {window, paths, files, GetLanguageIndex,
        [&profiles](int language) { OpenInBrowser(&profiles, HelpPageUrl(language), language); }, activeProfile,
-       switchProfile},
+       switchProfile,
+       [&window, &keyboard](const std::string& path, std::function<void(bool)> done) {
+         window.RequestFor(keyboard.NewFile(path), false, std::move(done));
+       }},
       &window);
   UpdateDialog update({window, paths, files, GetLanguageIndex,
                        [&window, &keyboard](const std::string& path, std::function<void(bool)> done) {
