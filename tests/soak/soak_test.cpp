@@ -177,6 +177,9 @@ TEST_F(Soak, UnplugAndPlugCyclesWithTheWindowInTheTray) {
       << "the profile file does not follow the keyboard after the last plug";
 
   const long rssAfter = StatusKiB(pid, "VmRSS");
+  // A worker of the last plug's reads may still be ending; a thread each cycle
+  // left behind would stay.
+  DesktopSession::WaitFor([&] { return Threads(pid) <= threadsWarm; }, kWaitMs);
   const long threadsAfter = Threads(pid);
   std::cout << "soak: " << cycles << " unplug/plug cycles; VmRSS after " << kWarmUpCycles << " cycles " << rssWarm
             << " kB, after all " << rssAfter << " kB (" << (rssAfter - rssWarm) << " kB); threads " << threadsWarm

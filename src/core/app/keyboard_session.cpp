@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/device/consumer_listener.h"
 #include "core/device/device_link.h"
 #include "core/device/presence_watch.h"
 #include "core/document/document_state.h"
@@ -88,10 +89,24 @@ void KeyboardSession::StartWatching() {
 }
 
 void KeyboardSession::StopWatching() {
+  if (listener_) {
+    listener_->Stop();
+    listener_.reset();
+  }
   if (!watch_) return;
   watch_->Stop();
   watch_.reset();
 }
+
+void KeyboardSession::StartListening() {
+  if (listener_) return;
+  listener_ = std::make_unique<ConsumerListener>(link_->Backend(), *events_);
+  listener_->Start();
+}
+
+bool KeyboardSession::TraceTo(const std::string& path) { return link_->SetTraceFile(path); }
+
+void KeyboardSession::SetStartQuiet(bool quiet) { link_->SetStartQuiet(quiet); }
 
 SessionRequestId KeyboardSession::Enqueue(SessionJob kind, std::function<void(SessionResult&)> run, bool internal) {
   SessionRequestId id = 0;

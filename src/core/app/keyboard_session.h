@@ -50,6 +50,7 @@
 
 namespace tarvolin {
 
+class ConsumerListener;
 class DeviceLink;
 class PresenceWatch;
 
@@ -70,9 +71,18 @@ class KeyboardSession {
   KeyboardSession& operator=(const KeyboardSession&) = delete;
 
   // The presence watch: each time the keyboard comes, a kKeyboardBack job (with
-  // request 0) reads it and replays the pending edits.
+  // request 0) reads it and replays the pending edits. StopWatching also ends the
+  // listening below.
   void StartWatching();
   void StopWatching();
+  // The keyboard's own keys (its consumer reports: the lighting and lock keys),
+  // heard on a thread of their own and told to the front end's events.
+  void StartListening();
+  // Every report to and from the keyboard written to `path`; false when the file
+  // cannot be opened.
+  bool TraceTo(const std::string& path);
+  // The first connection of a start in the tray says nothing about the keyboard.
+  void SetStartQuiet(bool quiet);
 
   // Requests; each returns its id, which its result carries.
   SessionRequestId Connect();  // one connection pass, for tools and tests
@@ -157,9 +167,8 @@ class KeyboardSession {
   PendingEdits Pending() const;
   LightState Lighting() const;
   bool Connected() const;
-  // The link, for the windows that still talk to the keyboard themselves (the
-  // lighting panel, the key editor's profile, the profile and update dialogs) and
-  // for the consumer listener; nothing else may use it while a job runs.
+  // The link, for tools and tests, and for the lighting panel that still talks to
+  // the keyboard itself; nothing else may use it while a job runs.
   DeviceLink& Link() { return *link_; }
   int ActiveProfile() const;  // -1 while unknown
   // The view's key sheet as pictures for a printer, one per hardware profile, at
@@ -238,6 +247,7 @@ class KeyboardSession {
   std::unique_ptr<DeviceLink> link_;
   std::unique_ptr<Events> events_;
   std::unique_ptr<PresenceWatch> watch_;
+  std::unique_ptr<ConsumerListener> listener_;
   ResultHandler onResult_;
 
   // The documents and the lighting mirror; held only for copies and short edits.

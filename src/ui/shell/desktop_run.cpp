@@ -10,7 +10,6 @@
 #include "core/app/app_session.h"
 #include "core/app/app_state.h"
 #include "core/app/keyboard_session.h"
-#include "core/device/consumer_listener.h"
 #include "core/lang/language.h"
 #include "core/platform/app_paths.h"
 #include "ui/common/qt_translation.h"
@@ -66,13 +65,12 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   CoreEventsBridge bridge(window, thread);
   // The one way to the keyboard; destroyed before the window it reports to.
   KeyboardSession keyboard(std::move(backend), bridge, window.ResultReceiver());
-  DeviceLink& link = keyboard.Link();
-  if (!options.trace.empty() && !link.SetTraceFile(options.trace)) {
+  if (!options.trace.empty() && !keyboard.TraceTo(options.trace)) {
     std::cerr << "tarvolin: cannot open the trace file " << options.trace << ": " << std::strerror(errno) << '\n';
     session.ReleaseInstanceAndEvents();
     return 2;
   }
-  link.SetStartQuiet(GetAppState().startQuiet);
+  keyboard.SetStartQuiet(GetAppState().startQuiet);
   window.AttachSession(keyboard);
   FileChooser files;
   const AppPaths& paths = GetAppPaths();
@@ -109,8 +107,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   // The window is made before the keyboard is looked for: the first connection's
   // show must come after the hide that ends its initialisation.
   window.Initialise();
-  ConsumerListener listener(link.Backend(), bridge);
-  listener.Start();
+  keyboard.StartListening();
   keyboard.StartWatching();
   session.CreateRuntimeObjects();
 
@@ -155,7 +152,6 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
 
   thread.Close();
   keyboard.StopWatching();
-  listener.Stop();
   GetAppState().mainWindow = nullptr;
   session.ReleaseInstanceAndEvents();
   return 0;
