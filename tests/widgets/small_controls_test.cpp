@@ -10,7 +10,6 @@
 #include "picture_helpers.h"
 #include "widgets/bitmap_slider.h"
 #include "widgets/color_static.h"
-#include "widgets/list_combo.h"
 #include "widgets/skin_color_btn.h"
 #include "widgets/skin_message.h"
 
@@ -88,19 +87,6 @@ TEST(BitmapSlider, ScreenReadersSeeASliderWithItsValue) {
   QCoreApplication::sendPostedEvents(&sink);
   using S = MessageSink::Seen;
   EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
-}
-
-TEST(ListCombo, UserChoicePostsTheStoredMessage) {
-  MessageSink sink;
-  CComboBox4ListCtrl combo;
-  combo.addItems({"a", "b", "c"});
-  combo.SetTarget(&sink, 0x8001, 7, 2);
-  combo.setCurrentIndex(1);  // by the program: nothing
-  QCoreApplication::sendPostedEvents(&sink);
-  EXPECT_TRUE(sink.seen.empty());
-  emit combo.activated(2);
-  QCoreApplication::sendPostedEvents(&sink);
-  EXPECT_EQ(sink.seen, (std::vector<MessageSink::Seen>{{0x8001, 7, 2}}));
 }
 
 TEST(ColorStatic, TextColourDefaultsToWhiteAndIsDrawn) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
 
@@ -13,15 +14,12 @@
 #include "ui/key_editor/key_editor.h"
 #include "ui/key_editor/key_input_filter.h"
 #include "widgets/list_combo.h"
-#include "widgets/skin_message.h"
 #include "widgets/skin_style.h"
 
 namespace tarvolin {
 
 namespace {
 
-// The message a cell's drop-down list posts to the editor; wParam row, lParam column.
-constexpr int kMsgCellChosen = 0x4C43;
 const QColor kRowTextColour(0x9A, 0xA0, 0xA8);  // grey text: rows are data, not controls
 
 // An arrow and a word, both at the column's left edge.
@@ -139,7 +137,18 @@ void KeyEditor::BeginCellEdit(QTreeWidgetItem* item, int column) {
     combo->addItems({StateText(kMacroPress, language_), StateText(kMacroRelease, language_)});
     combo->setCurrentIndex(a.state == kMacroRelease ? 1 : 0);
   }
-  combo->SetTarget(this, kMsgCellChosen, row, column);
+  connect(
+      combo, &QComboBox::activated, this,
+      [this, combo = QPointer<CComboBox4ListCtrl>(combo), row, column](int position) {
+        if (!combo || cellEditor_ != combo) return;  // closed meanwhile
+        CloseCellEditor();
+        if (column == 0) {
+          FinishKeyEdit(row, position);
+        } else {
+          FinishStateEdit(row, position);
+        }
+      },
+      Qt::QueuedConnection);
   combo->setGeometry(cell);
   cellEditor_ = combo;
   combo->show();
@@ -184,18 +193,6 @@ void KeyEditor::CloseCellEditor() {
 }
 
 bool KeyEditor::event(QEvent* event) {
-  if (event->type() == SkinMessageEvent::EventType()) {
-    auto* m = static_cast<SkinMessageEvent*>(event);
-    auto* combo = qobject_cast<CComboBox4ListCtrl*>(cellEditor_.data());
-    if (m->Message() == kMsgCellChosen && combo) {
-      const int row = static_cast<int>(m->WParam());
-      const int position = combo->currentIndex();
-      CloseCellEditor();
-      if (m->LParam() == 0) FinishKeyEdit(row, position);
-      else FinishStateEdit(row, position);
-    }
-    return true;
-  }
   if (event->type() == QEvent::ShortcutOverride && (input_->Armed() || Recording())) {
     // Buttons' shortcuts must not act while keys are captured or recorded.
     event->accept();
