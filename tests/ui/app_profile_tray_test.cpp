@@ -54,7 +54,8 @@ TEST(AppProfileTray, MenuOpensTheApplicationProfilesAndTurnsFollowingOnAndOff) {
   hooks.activeProfile = [] { return -1; };
   hooks.select = [](int, std::function<void(bool)>) {};
   AppProfileFollow follow(std::move(hooks));
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {}, [] { return MenuChoices{}; });
+  CommandActions actions([](int) {});
+  TrayIcon tray(QStringLiteral("/nonexistent/"), actions, [] { return MenuChoices{}; });
   int opened = 0;
   AddAppProfileMenuItem(tray, follow, [&opened] { ++opened; });
   QMenu* menu = tray.Menu();

@@ -41,7 +41,6 @@ class MainWindowExitTest : public WindowTest {
     TearDown();
     bridge.reset();
     thread.reset();
-    listener.reset();
     session.reset();
     ended = released = 0;
     SetUp();

@@ -10,6 +10,7 @@
 #include "core/app/app_settings.h"
 #include "core/app/instance_messages.h"
 #include "core/device/connection.h"
+#include "core/device/consumer_listener.h"
 #include "core/document/document_file.h"
 #include "core/document/profile_path.h"
 #include "core/document/profile_store.h"
@@ -414,6 +415,35 @@ TEST_F(MainWindowTest, CancelWhileApplyWaitsForTheKeyboardWritesNothing) {
   EXPECT_TRUE(window->PendingChanges());
   EXPECT_TRUE(Button(kIdApply)->isEnabled());
   EXPECT_EQ(keyboard->Model().Snapshot().pages[0], before);
+}
+
+// A profile is one action for its button and its tray entry: neither chooses
+// while a request waits for the keyboard, nor while no keyboard is there.
+TEST_F(MainWindowTest, AProfileButtonAndItsTrayEntryAreOneActionThatWaitsForTheKeyboard) {
+  UseStateFile();
+  Connect();
+  QAction* tray = nullptr;
+  for (QAction* action : window->Tray().Menu()->actions()) {
+    if (action->data().toInt() == kIdProfile2) tray = action;
+  }
+  ASSERT_NE(tray, nullptr);
+  const auto both = [&](bool enabled) { return tray->isEnabled() == enabled && Button(kIdProfile2)->isEnabled() == enabled; };
+  EXPECT_TRUE(both(true));
+
+  AssignCapsToCtrl(0);
+  tarvolin::test::LockHolder holder(vkbd::EmulatedKeyboardLockPath(state));
+  Click(kIdApply);
+  ASSERT_TRUE(tarvolin::test::WaitUntil([&] { return session->Running() != 0; }));
+  EXPECT_TRUE(both(false));
+  tray->trigger();  // taken for nothing while disabled
+  Click(kIdCancel);
+  Settle();
+  EXPECT_TRUE(both(true));
+  EXPECT_EQ(session->ActiveProfile(), 0);
+
+  keyboard->Unplug();
+  ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
+  EXPECT_TRUE(both(false));
 }
 
 TEST_F(MainWindowTest, FlipStoredAsOneSwapsF1ToF4ForD1ToD6AtStart) {

@@ -62,7 +62,8 @@ TEST(TrayTooltip, CutAt127CharactersNeverInsideACharacter) {
 }
 
 TEST(TrayIcon, TooltipIsSetOnlyWhenItChanges) {
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [](int) {}, [] { return MenuChoices{}; });
+  CommandActions actions([](int) {});
+  TrayIcon tray(QStringLiteral("/nonexistent/"), actions, [] { return MenuChoices{}; });
   tray.Create(QString(200, QChar('x')));
   EXPECT_EQ(tray.Tooltip().size(), 127);
   tray.SetState(0, 141);
@@ -75,7 +76,8 @@ TEST(TrayIcon, TooltipIsSetOnlyWhenItChanges) {
 TEST(TrayIcon, MenuCarriesItsCommandsInOrderWithOpenInBold) {
   std::vector<int> commands;
   MenuChoices choices;
-  TrayIcon tray(QStringLiteral("/nonexistent/"), [&](int c) { commands.push_back(c); }, [&] { return choices; });
+  CommandActions actions([&](int c) { commands.push_back(c); });
+  TrayIcon tray(QStringLiteral("/nonexistent/"), actions, [&] { return choices; });
   // Every entry that sends a command, the language submenu's included, in menu order.
   std::vector<QAction*> entries;
   for (QAction* action : tray.Menu()->actions()) {
@@ -89,15 +91,15 @@ TEST(TrayIcon, MenuCarriesItsCommandsInOrderWithOpenInBold) {
   EXPECT_TRUE(entries[0]->font().bold());
   EXPECT_FALSE(entries[1]->font().bold());
   EXPECT_EQ(tray.Menu()->defaultAction(), entries[0]);
-  // Without a keyboard no profile can be chosen; with one, its profile is ticked.
-  EXPECT_FALSE(entries[1]->isEnabled());
+  // The keyboard's profile is ticked. The entries are the window's actions: a
+  // profile entry is its button's.
   choices.activeProfile = 2;
   choices.autostart = true;
   choices.language = 1;
   emit tray.Menu()->aboutToShow();
   for (int p = 0; p < 3; ++p) {
-    EXPECT_TRUE(entries[static_cast<std::size_t>(1 + p)]->isEnabled());
     EXPECT_EQ(entries[static_cast<std::size_t>(1 + p)]->isChecked(), p == 2);
+    EXPECT_EQ(entries[static_cast<std::size_t>(1 + p)], actions.Action(kIdProfile1 + p));
   }
   EXPECT_TRUE(entries[4]->isChecked());
   EXPECT_FALSE(entries[5]->isChecked());

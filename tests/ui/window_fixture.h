@@ -17,7 +17,6 @@
 
 #include "core/app/keyboard_session.h"
 #include "core/platform/app_paths.h"
-#include "core/device/consumer_listener.h"
 #include "core/device/device_link.h"
 #include "core/document/document_keys.h"
 #include "core/document/document_state.h"
@@ -148,8 +147,7 @@ class WindowTest : public ::testing::Test {
   // The core's threads, as the program starts them; waits for the first
   // connection to show the window.
   void StartThreads() {
-    listener = std::make_unique<ConsumerListener>(link->Backend(), *bridge);
-    listener->Start();
+    session->StartListening();
     session->StartWatching();
   }
 
@@ -184,7 +182,6 @@ class WindowTest : public ::testing::Test {
 
   void TearDown() override {
     if (thread) thread->Close();
-    if (listener) listener->Stop();
     session.reset();
     window.reset();
     InstallPrompts(nullptr);
@@ -207,7 +204,6 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window;
   std::unique_ptr<UiThread> thread;
   std::unique_ptr<CoreEventsBridge> bridge;
-  std::unique_ptr<ConsumerListener> listener;
   std::unique_ptr<KeyboardSession> session;
   int released = 0;
   int ended = 0;

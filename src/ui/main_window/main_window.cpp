@@ -45,8 +45,8 @@ MainWindow::MainWindow(Hooks hooks, QWidget* parent)
       hooks_(std::move(hooks)), shown_(NewDocumentValue()) {
   setWindowFlag(Qt::Window);
   setModal(false);
-  tray_ = std::make_unique<TrayIcon>(
-      SkinFolder(), [this](int command) { Command(command); }, [this] { return CurrentChoices(); });
+  actions_ = new CommandActions([this](int command) { Command(command); }, this);
+  tray_ = std::make_unique<TrayIcon>(SkinFolder(), *actions_, [this] { return CurrentChoices(); });
   qApp->installEventFilter(this);
 }
 
@@ -57,8 +57,10 @@ void MainWindow::Initialise() {
   MakeControls();
   LayoutControls();
   ConnectCommands();
-  // Apply off until something is edited (also while the first read is still on its way).
+  // Apply off until something is edited (also while the first read is still on
+  // its way); the profiles until a keyboard is there.
   DisableApply();
+  RefreshCommandStates();
   MakeLightingPanel(GetLanguageIndex());
   // Tab walks the keyboard picture, the buttons and the lighting panel as read
   // (CBaseDialog); the arrows move among the keys, the profiles and the report rates.
@@ -96,6 +98,7 @@ void MainWindow::DeviceGone() {
   if (updateDialog_) updateDialog_->CloseIfOpen(CloseMode::kForce);
   // The key editor outlives a drop: a recording in it would be lost.
   if (keyEditor_) keyEditor_->KeyboardAway(true);
+  RefreshCommandStates();
 }
 
 void MainWindow::ShowMain() {
@@ -172,7 +175,7 @@ void MainWindow::SetKeyButton(int controlId, const std::string& caption, bool se
 
 void MainWindow::EnableApply() {
   pending_ = true;
-  if (auto* apply = buttons_[kIdApply]) apply->setEnabled(true);
+  actions_->SetEnabled(kIdApply, busy_ == 0);
 }
 
 bool MainWindow::HasPendingChanges() const {
@@ -182,8 +185,7 @@ bool MainWindow::HasPendingChanges() const {
 
 void MainWindow::DisableApply() {
   pending_ = false;
-  const auto it = buttons_.find(kIdApply);
-  if (it != buttons_.end()) it->second->setEnabled(false);
+  actions_->SetEnabled(kIdApply, false);
 }
 
 bool MainWindow::KeyEditorOpen() const { return keyEditor_ && keyEditor_->IsOpen(); }
@@ -221,7 +223,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const bool pressesButton = key->key() != Qt::Key_Escape && qobject_cast<QAbstractButton*>(widget);
   if (IsEnterOrEscape(key) && !pressesButton) return true;
   if (type == QEvent::KeyPress && key->key() == Qt::Key_Space && key->modifiers() == Qt::AltModifier) {
-    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), GetLanguageIndex(), [this](int id) { Command(id); });
+    PopUpSystemMenu(this, mapToGlobal(QPoint(0, 0)), GetLanguageIndex(), *actions_->Action(kSysCmdAbout));
     return true;
   }
   if (type == QEvent::KeyPress && key->key() == Qt::Key_F1) {
@@ -247,7 +249,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // The title band: the strip of the window buttons, as deep below them as above.
   const QRect close = buttons_[kIdClose]->geometry();
   if (event->pos().y() > close.bottom() + close.top()) return;
-  PopUpSystemMenu(this, event->globalPos(), GetLanguageIndex(), [this](int id) { Command(id); });
+  PopUpSystemMenu(this, event->globalPos(), GetLanguageIndex(), *actions_->Action(kSysCmdAbout));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@
 #include "core/document/profile_menu.h"
 #include "ui/dialogs/about_box.h"
 #include "ui/common/sub_dialogs.h"
+#include "ui/main_window/command_actions.h"
 #include "ui/main_window/settings_menu.h"
 #include "widgets/base_dialog.h"
 #include "widgets/png_button.h"
@@ -109,6 +110,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   bool PendingChanges() const { return pending_; }
   int Flip() const { return flip_; }
   TrayIcon& Tray() { return *tray_; }
+  // One action per command, for the buttons, the menus and the tray.
+  CommandActions& Actions() { return *actions_; }
   const ProfileMenu& CurrentProfileMenu() const { return profileMenu_; }
   KeyCapButton* KeyButtonOf(int controlId) const;
   QString WebLink(int n) const { return links_[n]; }
@@ -193,6 +196,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {},
                std::function<void()> failed = {});
   void SetBusy(SessionRequestId id);
+  // What the commands' actions allow now: nothing that writes while a request
+  // runs, Apply only with edits pending, a profile only on a keyboard that is there.
+  void RefreshCommandStates();
   void OnResult(const SessionResult& result);
   void ShowView();
   void SayResult(const SessionResult& result);
@@ -223,6 +229,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   UpdateDialogLauncher* updateDialog_ = nullptr;
   LightState lightState_;  // the mirror of the keyboard's lighting
   std::unique_ptr<LightingPanel> lighting_;
+  CommandActions* actions_ = nullptr;  // a child of the window
   std::unique_ptr<TrayIcon> tray_;
   std::map<int, CPngButton*> buttons_;
   ApplyProgressView* progress_ = nullptr;

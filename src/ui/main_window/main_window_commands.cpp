@@ -33,9 +33,7 @@ int IndexIn(const int* first, const int* last, int id) {
 }  // namespace
 
 void MainWindow::ConnectCommands() {
-  for (const auto& [id, button] : buttons_) {
-    connect(button, &QAbstractButton::clicked, this, [this, id = id] { Command(id); });
-  }
+  for (const auto& [id, button] : buttons_) actions_->Bind(*button, id);
 }
 
 void MainWindow::Command(int id) {

@@ -129,8 +129,8 @@ void MainWindow::RefreshCaptions(int languageIndex) {
 }
 
 void MainWindow::ApplyFlip() {
-  for (int i = 0; i < kFlippedFKeyCount; ++i) buttons_[kIdFirstF + i]->setEnabled(flip_ == 0);
-  for (int i = 0; i < kDKeyCount; ++i) buttons_[kIdFirstD + i]->setEnabled(flip_ == 1);
+  for (int i = 0; i < kFlippedFKeyCount; ++i) actions_->SetEnabled(kIdFirstF + i, flip_ == 0);
+  for (int i = 0; i < kDKeyCount; ++i) actions_->SetEnabled(kIdFirstD + i, flip_ == 1);
   // The indicator is a picture: its disabled picture for flip 1, its normal one for 0.
   CPngButton* indicator = buttons_[kIdFlipIndicator];
   const ImageSheet* sheet = Sheet(flip_ == 1 ? kDisabledPicture : kNormalPicture);

@@ -42,14 +42,19 @@ void MainWindow::PopUpFileMenu() {
   QMenu menu(this);
   menu.setStyleSheet(SkinMenuStyleSheet());  // its submenus take it too
   const auto add = [this](QMenu& to, const QString& text, int command) {
-    return to.addAction(text, this, [this, command] { Command(command); });
+    QAction* action = actions_->Action(command);
+    action->setText(text);
+    to.addAction(action);
+    return action;
   };
   AddHistoryEntries(menu, language);
   menu.addSeparator();
   add(menu, LangText("MENU_1", language), kCmdImport);
   QMenu* into = menu.addMenu(LangText("MENU_IMPORT_PROFILE", language));
   into->setEnabled(active >= 0);
-  for (int p = 0; p < kHardwareProfileCount; ++p) add(*into, ProfileText("MENU_FILE_PROFILE", p, language), kCmdImportProfile + p);
+  for (int p = 0; p < kHardwareProfileCount; ++p) {
+    add(*into, ProfileText("MENU_FILE_PROFILE", p, language), kCmdImportProfile + p);
+  }
   add(menu, LangText("MENU_2", language), kCmdExport);
   QMenu* copy = menu.addMenu(LangText("MENU_COPY_PROFILE", language));
   copy->setEnabled(active >= 0);
@@ -62,7 +67,7 @@ void MainWindow::PopUpFileMenu() {
   add(menu, LangText("MENU_FACTORY_RESET", language), kCmdFactoryReset);
   menu.addSeparator();
   // The program's own settings, between the keyboard's commands and the program's.
-  SettingsEntries settings(menu, [this](int c) { Command(c); });
+  SettingsEntries settings(menu, *actions_);
   settings.Refresh(CurrentChoices(), language);
   menu.addSeparator();
   const struct {

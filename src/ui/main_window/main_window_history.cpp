@@ -46,9 +46,10 @@ void MainWindow::AddHistoryEntries(QMenu& menu, int languageIndex) {
   const KeyboardSession::HistoryLabels labels = session_->NextHistoryLabels(languageIndex);
   const auto add = [&](bool can, const char* key, const char* none, const std::string& label, int command) {
     const QString text = can ? Q(FormatWithString(LoadLangText(key, languageIndex), label)) : LangText(none, languageIndex);
-    QAction* action = menu.addAction(text, this, [this, command] { Command(command); });
-    action->setData(command);
+    QAction* action = actions_->Action(command);
+    action->setText(text);
     action->setEnabled(can && busy_ == 0);
+    menu.addAction(action);
   };
   if (labels.canUndo || labels.canRedo) historyCleared_ = false;
   add(labels.canUndo, kUndo, historyCleared_ ? kUndoCleared : kUndoNone, labels.undo, kCmdUndo);

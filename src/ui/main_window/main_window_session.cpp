@@ -3,6 +3,8 @@
 // back; a failure is said in the skinned message box, in the user's language.
 #include <QMetaObject>
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
 #include <utility>
 
@@ -85,10 +87,22 @@ void MainWindow::SetBusy(SessionRequestId id) {
   } else {
     progress_->Stop();
   }
-  for (const auto& [controlId, button] : buttons_) {
-    if (!ConflictsWithWork(controlId)) continue;
-    // Apply comes back lit only while edits are pending.
-    button->setEnabled(id == 0 && (controlId != kIdApply || pending_));
+  RefreshCommandStates();
+}
+
+void MainWindow::RefreshCommandStates() {
+  const bool keyboard = session_ && session_->Connected();
+  for (const auto& entry : buttons_) {
+    const int id = entry.first;
+    if (!ConflictsWithWork(id)) continue;
+    bool on = busy_ == 0;
+    // Apply comes back lit only while edits are pending; a profile (a button, or
+    // its entry in the tray) is chosen only on a keyboard that is there.
+    if (id == kIdApply) on = on && pending_;
+    if (std::find(std::begin(kProfileButtons), std::end(kProfileButtons), id) != std::end(kProfileButtons)) {
+      on = on && keyboard;
+    }
+    actions_->SetEnabled(id, on);
   }
 }
 
@@ -175,7 +189,7 @@ void MainWindow::ShowView() {
   } else {
     DisableApply();
   }
-  if (busy_ != 0) SetBusy(busy_);
+  RefreshCommandStates();
   ApplyFlip();
   if (profile >= 0 && profile < kHardwareProfileCount) {
     ShowProfileSelected(profile);

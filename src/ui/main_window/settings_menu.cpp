@@ -11,19 +11,20 @@ namespace {
 constexpr const char* kLanguageNames[kMenuLanguageCount] = {"MENU_LANGUAGE_0", "MENU_LANGUAGE_1"};
 }
 
-SettingsEntries::SettingsEntries(QMenu& menu, const std::function<void(int)>& command)
-    : autostart_(menu.addAction(QString(), &menu, [command] { command(kCmdAutostart); })),
-      languages_(menu.addMenu(QString())) {
-  autostart_->setData(kCmdAutostart);
+SettingsEntries::SettingsEntries(QMenu& menu, CommandActions& actions)
+    : autostart_(actions.Action(kCmdAutostart)), languages_(menu.addMenu(QString())) {
+  menu.insertAction(languages_->menuAction(), autostart_);
   autostart_->setCheckable(true);
-  auto* group = new QActionGroup(languages_);
   for (int i = 0; i < kMenuLanguageCount; ++i) {
-    const int id = kCmdLanguageFirst + i;
-    QAction* action = languages_->addAction(QString(), &menu, [command, id] { command(id); });
-    action->setData(id);
+    QAction* action = actions.Action(kCmdLanguageFirst + i);
     action->setCheckable(true);
-    group->addAction(action);
+    languages_->addAction(action);
     language_[static_cast<std::size_t>(i)] = action;
+  }
+  // One language is chosen at a time, in every menu that shows them.
+  if (!language_[0]->actionGroup()) {
+    auto* group = new QActionGroup(&actions);
+    for (QAction* action : language_) group->addAction(action);
   }
 }
 

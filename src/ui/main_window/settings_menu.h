@@ -3,11 +3,13 @@
 // in both: "Start with the desktop" (checked while the session would start the
 // program) and the language, a submenu with each language named in itself and
 // the current one checked. A chosen entry reaches `command` as kCmdAutostart or
-// kCmdLanguageFirst + the language index.
+// kCmdLanguageFirst + the language index; the entries are the window's shared
+// actions of those commands.
 #include <QMenu>
 
 #include <array>
-#include <functional>
+
+#include "ui/main_window/command_actions.h"
 
 namespace tarvolin::ui {
 
@@ -22,8 +24,8 @@ inline constexpr int kMenuLanguageCount = 2;  // English, 简体中文
 
 class SettingsEntries {
  public:
-  // Adds the entries at the end of `menu`, which owns them.
-  SettingsEntries(QMenu& menu, const std::function<void(int)>& command);
+  // Adds the entries at the end of `menu`; the language submenu is the menu's.
+  SettingsEntries(QMenu& menu, CommandActions& actions);
   // Texts in `languageIndex` and the ticks of `now`; before each showing.
   void Refresh(const MenuChoices& now, int languageIndex);
 

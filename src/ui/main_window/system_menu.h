@@ -4,8 +4,7 @@
 // a right click on its title band, or Alt+Space.
 #include <QPoint>
 
-#include <functional>
-
+class QAction;
 class QMenu;
 class QWidget;
 
@@ -14,8 +13,8 @@ namespace tarvolin::ui {
 // The language text of the about entry.
 inline constexpr const char* kSystemMenuAboutKey = "SYSTEM_MENU_ABOUT";
 
-// Pops the menu up at `globalPos` without blocking, its entries in the language;
-// it deletes itself when it closes. A chosen entry reaches `command` as its command id.
-QMenu* PopUpSystemMenu(QWidget* window, QPoint globalPos, int languageIndex, std::function<void(int)> command);
+// Pops the menu up at `globalPos` without blocking, its entry in the language;
+// it deletes itself when it closes. The entry is the window's about action.
+QMenu* PopUpSystemMenu(QWidget* window, QPoint globalPos, int languageIndex, QAction& about);
 
 }  // namespace tarvolin::ui

@@ -25,13 +25,12 @@ QString TrayTooltip(const QString& text) {
   return text.left(cut);
 }
 
-TrayIcon::TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery choices, QObject* parent)
-    : QObject(parent), skinFolder_(std::move(skinFolder)), onCommand_(std::move(onCommand)),
-      choices_(std::move(choices)) {
+TrayIcon::TrayIcon(QString skinFolder, CommandActions& actions, ChoicesQuery choices, QObject* parent)
+    : QObject(parent), skinFolder_(std::move(skinFolder)), actions_(actions), choices_(std::move(choices)) {
   menu_.setStyleSheet(SkinMenuStyleSheet());
   const auto add = [this](int command) {
-    QAction* action = menu_.addAction(QString(), this, [this, command] { onCommand_(command); });
-    action->setData(command);
+    QAction* action = actions_.Action(command);
+    menu_.addAction(action);
     return action;
   };
   open_ = add(kTrayCommandOpen);
@@ -45,7 +44,7 @@ TrayIcon::TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery ch
     profiles_[p]->setCheckable(true);
   }
   menu_.addSeparator();
-  settings_ = std::make_unique<SettingsEntries>(menu_, onCommand_);
+  settings_ = std::make_unique<SettingsEntries>(menu_, actions_);
   menu_.addSeparator();
   about_ = add(kTrayCommandAbout);
   exit_ = add(kTrayCommandExit);
@@ -66,7 +65,6 @@ void TrayIcon::FillMenu() {
   for (std::size_t p = 0; p < profiles_.size(); ++p) {
     profiles_[p]->setText(LangText(kProfileTexts[p], language));
     profiles_[p]->setChecked(now.activeProfile == static_cast<int>(p));
-    profiles_[p]->setEnabled(now.activeProfile >= 0);
   }
   settings_->Refresh(now, language);
   about_->setText(LangText("MENU_22", language));
@@ -79,7 +77,7 @@ void TrayIcon::Create(const QString& tooltip) {
   FillMenu();
   icon_->setContextMenu(&menu_);
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::DoubleClick) onCommand_(kTrayCommandOpen);
+    if (reason == QSystemTrayIcon::DoubleClick) open_->trigger();
   });
   // A state set before the icon existed is shown now; otherwise the normal icon.
   if (state_.Shown() == 0) state_.Apply(kTrayModeNormal, 0);

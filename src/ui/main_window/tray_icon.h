@@ -31,11 +31,11 @@ QString TrayTooltip(const QString& text);
 
 class TrayIcon : public QObject {
  public:
-  using CommandHandler = std::function<void(int command)>;
   using ChoicesQuery = std::function<MenuChoices()>;
 
-  // A profile entry sends the profile button's control id, as its click would.
-  TrayIcon(QString skinFolder, CommandHandler onCommand, ChoicesQuery choices, QObject* parent = nullptr);
+  // The entries are the window's actions: a profile entry is the profile
+  // button's, and does what its click does.
+  TrayIcon(QString skinFolder, CommandActions& actions, ChoicesQuery choices, QObject* parent = nullptr);
   ~TrayIcon() override;
 
   // Shows the icon with its tooltip (the texts are looked up now).
@@ -62,7 +62,7 @@ class TrayIcon : public QObject {
   QIcon IconFor(int id) const;
 
   QString skinFolder_;
-  CommandHandler onCommand_;
+  CommandActions& actions_;
   ChoicesQuery choices_;
   TrayState state_;
   QString tooltip_;
