@@ -17,6 +17,7 @@
 #include "core/keys/key_code.h"
 #include "core/keys/key_map.h"
 #include "core/platform/app_paths.h"
+#include "support/keyboard_change.h"
 #include "support/temp_dir.h"
 #include "vkbd/emulate_backend.h"
 
@@ -100,19 +101,9 @@ class SessionTest : public ::testing::Test {
     return session->Key(profile, KeyRowOf(code));
   }
 
-  // Another program's change, made in the keyboard's memory directly: `code` of
-  // `profile` sends `target`.
+  // Another program's change: `code` of `profile` sends `target`.
   void ChangeInKeyboard(int profile, KeyCode code, KeyCode target) {
-    ASSERT_TRUE(keyboard->Edit([&](vkbd::FirmwareMemory& m) {
-      for (std::size_t p = 0; p < kKeyMapPositions; ++p) {
-        const KeyMapEntry factory = KeyMapEntryAt(m.defaultPage, p);
-        if (KeyCodeOfKeyMapEntry(factory) != code) continue;
-        KeyAssignment entry;
-        entry.type = kAssignSingleKey;
-        entry.value = target;
-        SetKeyMapEntry(m.pages[static_cast<std::size_t>(profile)], p, EncodeKeyAssignment(entry, factory, {}));
-      }
-    }));
+    ASSERT_TRUE(ChangeKeyInKeyboard(*keyboard, profile, code, target));
   }
 
   static KeyAssignmentEdit Remap(KeyCode target) {

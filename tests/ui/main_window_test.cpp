@@ -20,6 +20,7 @@
 #include "core/lighting/light_ops.h"
 #include "support/qt_wait.h"
 #include "core/lang/language.h"
+#include "support/keyboard_change.h"
 #include "support/lock_holder.h"
 #include "support/temp_dir.h"
 #include "ui/common/texts.h"
@@ -444,6 +445,36 @@ TEST_F(MainWindowTest, AProfileButtonAndItsTrayEntryAreOneActionThatWaitsForTheK
   keyboard->Unplug();
   ASSERT_EVENTUALLY(!window->isVisible(), kWaitMs);
   EXPECT_TRUE(both(false));
+}
+
+// Another program (tarvolinctl) changed the keyboard while the window was behind
+// others: coming to the front shows it, and the edits not applied stay.
+TEST_F(MainWindowTest, AnotherProgramsChangeShowsWhenTheWindowComesToTheFrontAndTheEditsStay) {
+  Connect();
+  AssignCapsToCtrl(0);
+  const int a = *ControlOfKeyCode(0x1E);
+  ASSERT_TRUE(tarvolin::test::ChangeKeyInKeyboard(*keyboard, 0, 0x1E, 0x30));
+  EXPECT_FALSE(window->KeyButtonOf(a)->IsSelected());
+  // The keyboard was read at the start, just now: coming to the front reads it
+  // once that is a while ago.
+  const int views = window->ViewsShown();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(window.get(), &activate);
+  QTest::qWait(300);
+  EXPECT_EQ(window->ViewsShown(), views);
+  QTest::qWait(kRefreshGapMs);
+  QApplication::sendEvent(window.get(), &activate);
+  ASSERT_EVENTUALLY(window->ViewsShown() > views, kWaitMs);
+  EXPECT_TRUE(window->KeyButtonOf(a)->IsSelected());
+  EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());
+  EXPECT_TRUE(window->PendingChanges());
+  EXPECT_FALSE(window->Busy());  // a look, not work the window waits for
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // Coming to the front again at once reads nothing more.
+  QApplication::sendEvent(window.get(), &activate);
+  QTest::qWait(300);
+  EXPECT_EQ(window->ViewsShown(), views + 1);
 }
 
 TEST_F(MainWindowTest, FlipStoredAsOneSwapsF1ToF4ForD1ToD6AtStart) {

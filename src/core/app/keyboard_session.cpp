@@ -188,6 +188,9 @@ SessionRequestId KeyboardSession::Apply() {
 SessionRequestId KeyboardSession::Reload() {
   return Enqueue(SessionJob::kReload, [this](SessionResult& r) { DoReadKeyboard(r, false); });
 }
+SessionRequestId KeyboardSession::Refresh() {
+  return Enqueue(SessionJob::kRefresh, [this](SessionResult& r) { DoReadKeyboard(r, true); });
+}
 SessionRequestId KeyboardSession::Import(const std::string& path) {
   return Enqueue(SessionJob::kImport, [this, path](SessionResult& r) { DoImport(r, path); });
 }

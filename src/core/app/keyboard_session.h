@@ -88,6 +88,9 @@ class KeyboardSession {
   SessionRequestId Connect();  // one connection pass, for tools and tests
   SessionRequestId Apply();    // the pending edits into the keyboard (active profile) and the profile file
   SessionRequestId Reload();   // the keyboard's contents; pending edits discarded
+  // The keyboard's contents read again with the pending edits replayed on top,
+  // for a front end that may have missed another program's change.
+  SessionRequestId Refresh();
   // Configuration files of either kind, by the name's extension (".json" the
   // JSON form, else the binary file). Every request that replaces what the
   // keyboard holds first keeps a whole-keyboard backup and names it in its words.

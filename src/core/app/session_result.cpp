@@ -19,6 +19,7 @@ constexpr std::array kJobWords = {
     JobWordsRow{SessionJob::kConnect, {"SESSION_CONNECT_DONE", "SESSION_CONNECT_FAILED"}},
     JobWordsRow{SessionJob::kKeyboardBack, {"SESSION_KEYBOARD_BACK_DONE", "SESSION_READ_FAILED"}},
     JobWordsRow{SessionJob::kReload, {"SESSION_RELOAD_DONE", "SESSION_READ_FAILED"}},
+    JobWordsRow{SessionJob::kRefresh, {"SESSION_KEYBOARD_BACK_DONE", "SESSION_READ_FAILED"}},
     JobWordsRow{SessionJob::kApply, {"SESSION_APPLY_DONE", "SESSION_APPLY_FAILED"}},
     JobWordsRow{SessionJob::kImport, {"SESSION_IMPORT_DONE", "SESSION_IMPORT_FAILED"}},
     JobWordsRow{SessionJob::kImportProfile, {"SESSION_IMPORT_PROFILE_DONE", "SESSION_IMPORT_FAILED"}},

@@ -15,6 +15,7 @@ enum class SessionJob {
   kConnect,       // one connection pass
   kKeyboardBack,  // the keyboard came (back): its contents read, pending edits replayed
   kReload,        // read from the keyboard, pending edits discarded
+  kRefresh,       // read again (another program may have changed it), pending edits replayed
   kApply,
   kImport,
   kImportProfile,  // one hardware profile from a file

@@ -8,6 +8,7 @@
 // is connected. It reaches the keyboard through the keyboard session: it asks
 // for work and shows each result when it comes back, so its own thread never
 // waits for the keyboard; the key faces show the session's view.
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QUrl>
 #include <QString>
@@ -37,6 +38,10 @@ class ApplyProgressView;
 class KeyCapButton;
 class LightingPanel;
 class TrayIcon;
+
+// The window coming to the front reads the keyboard again at most this often
+// after it was last read.
+inline constexpr int kRefreshGapMs = 2000;
 
 class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink {
   Q_OBJECT
@@ -196,6 +201,9 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   void Request(SessionRequestId id, std::function<void(const SessionResult&)> then = {},
                std::function<void()> failed = {});
   void SetBusy(SessionRequestId id);
+  // Another program (tarvolinctl) may have changed the keyboard while the window
+  // was behind others: read it again when the window comes to the front.
+  void RefreshOnActivation();
   // What the commands' actions allow now: nothing that writes while a request
   // runs, Apply only with edits pending, a profile only on a keyboard that is there.
   void RefreshCommandStates();
@@ -215,6 +223,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   std::recursive_mutex shownMutex_;
   // The request the busy picture stands for, and what follows its success.
   SessionRequestId busy_ = 0;
+  SessionRequestId refresh_ = 0;  // the read RefreshOnActivation asked for, until its result
+  QElapsedTimer lastRefresh_;
   std::function<void(const SessionResult&)> then_;
   std::function<void()> failed_;
   struct SubRequest {

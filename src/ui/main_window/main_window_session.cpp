@@ -1,6 +1,7 @@
 // The main window's work through the keyboard session: each request shows the
 // busy picture and disables what would conflict with it until its result comes
 // back; a failure is said in the skinned message box, in the user's language.
+#include <QApplication>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ bool ChangesView(SessionJob job) {
   switch (job) {
     case SessionJob::kKeyboardBack:
     case SessionJob::kReload:
+    case SessionJob::kRefresh:
     case SessionJob::kApply:
     case SessionJob::kImport:
     case SessionJob::kImportProfile:
@@ -78,6 +80,18 @@ void MainWindow::RequestFor(SessionRequestId id, bool sayDone, std::function<voi
     return;
   }
   subRequests_[id] = {sayDone, std::move(done)};
+}
+
+void MainWindow::RefreshOnActivation() {
+  // Not while a request runs, a read is on its way, or an editor or dialog works
+  // on what the window shows.
+  if (!initialised_ || exited_ || busy_ != 0 || refresh_ != 0 || !session_->Connected() || KeyEditorOpen() ||
+      QApplication::activeModalWidget()) {
+    return;
+  }
+  if (lastRefresh_.isValid() && lastRefresh_.elapsed() < kRefreshGapMs) return;
+  lastRefresh_.start();
+  refresh_ = session_->Refresh();
 }
 
 void MainWindow::SetBusy(SessionRequestId id) {
@@ -121,7 +135,10 @@ void MainWindow::OnResult(const SessionResult& result) {
   }
   if (exited_) return;
   const bool first = viewsShown_ == 0;
-  if (ChangesView(result.job)) ShowView();
+  if (ChangesView(result.job)) {
+    ShowView();
+    if (result.Ok()) lastRefresh_.start();  // what the keyboard holds was just seen
+  }
   if (first && result.job == SessionJob::kKeyboardBack && result.Ok()) OfferDraft();
   // A cancel is the user's own choice: nothing to tell. Nor is the read of a
   // keyboard that went away again meanwhile (it stops answering before the
@@ -129,7 +146,10 @@ void MainWindow::OnResult(const SessionResult& result) {
   const bool goneAgain = result.job == SessionJob::kKeyboardBack &&
                          (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
                           !session_->Connected());
-  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
+  // Nor does a look the window took on its own when it came to the front.
+  const bool look = result.job == SessionJob::kRefresh;
+  if (look && result.request == refresh_) refresh_ = 0;
+  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain && !look) SayResult(result);
   NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
