@@ -78,10 +78,23 @@ TEST_F(MainWindowSkinTest, TheWindowReadsItsSkinFileOnceForAllItsControls) {
   EXPECT_EQ(opens.Take(), 1);
 }
 
+// F1-F4 and D1-D6 are the two halves of one switch: a click on a half chooses
+// it (a second click keeps it), and the half in use is drawn as chosen.
 TEST_F(MainWindowSkinTest, TheFlipSwitchEnablesTheDKeysItShowsBesideIt) {
   Connect();
   ASSERT_EQ(window->Flip(), 0);
+  const auto chosen = [&](int half) {
+    return Button(kIdFlip1)->IsSelected() == (half == 0) && Button(kIdFlip2)->IsSelected() == (half == 1);
+  };
+  EXPECT_TRUE(chosen(0));
+  EXPECT_FALSE(Button(kIdFlip1)->TooltipText().isEmpty());
+  EXPECT_NE(Button(kIdFlip1)->TooltipText(), Button(kIdFlip2)->TooltipText());
+  Click(kIdFlip1);
+  ASSERT_EQ(window->Flip(), 0);
   for (int d = 0; d < kDKeyCount; ++d) EXPECT_FALSE(Button(kIdFirstD + d)->isEnabled()) << d;
+  Click(kIdFlip2);
+  ASSERT_EQ(window->Flip(), 1);
+  EXPECT_TRUE(chosen(1));
   Click(kIdFlip2);
   ASSERT_EQ(window->Flip(), 1);
   for (int d = 0; d < kDKeyCount; ++d) {

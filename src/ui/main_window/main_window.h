@@ -169,7 +169,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   bool LightingOpen() const;
   void ApplyChanges();
   void RestoreDefaults();
-  void ToggleFlip();
+  // The key group in use: 0 F1-F4, 1 D1-D6 (one switch of two halves).
+  void SetFlip(int flip);
   void SetReportRate(int rate);
   void KeyClicked(int controlId);
   // main_window_files.cpp: the file menu.

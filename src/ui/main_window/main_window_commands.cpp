@@ -89,8 +89,8 @@ void MainWindow::Command(int id) {
     case kIdNetwork: OpenLink(WebLinkTarget(links_[0], language)); return;
     case kIdFacebookLink: OpenLink(WebLinkTarget(links_[1], language)); return;
     case kIdTwitterLink: OpenLink(WebLinkTarget(links_[2], language)); return;
-    case kIdFlip1:
-    case kIdFlip2: ToggleFlip(); return;
+    case kIdFlip1: SetFlip(0); return;
+    case kIdFlip2: SetFlip(1); return;
     case kCmdShow: ShowMain(); return;
     case kCmdAbout:
     case kSysCmdAbout: OpenAbout(); return;
@@ -200,8 +200,9 @@ void MainWindow::RestoreDefaults() {
   ApplyChanges();
 }
 
-void MainWindow::ToggleFlip() {
-  flip_ = 1 - flip_;
+void MainWindow::SetFlip(int flip) {
+  if (flip == flip_) return;
+  flip_ = flip;
   WriteProfileString(kProfilesSection, "Flip", std::to_string(flip_));
   ApplyFlip();
 }

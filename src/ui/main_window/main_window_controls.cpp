@@ -110,6 +110,8 @@ void MainWindow::LoadTexts(int languageIndex) {
   buttons_[kIdClose]->SetTooltipText(LangText("MAIN_CLOSE_PROMPT", languageIndex), true);
   buttons_[kIdMenu]->SetTooltipText(LangText("MAIN_MENU_PROMPT", languageIndex), true);
   buttons_[kIdApply]->SetTooltipText(LangText("MAIN_APPLY_PROMPT", languageIndex), true);
+  buttons_[kIdFlip1]->SetTooltipText(LangText("MAIN_FLIP_F_PROMPT", languageIndex), true);
+  buttons_[kIdFlip2]->SetTooltipText(LangText("MAIN_FLIP_D_PROMPT", languageIndex), true);
   for (const auto& [id, key] : kPictureNames) buttons_[id]->SetKeyName(LangText(key, languageIndex));
   // Keys are named as printed on them; their tips (the assignment) describe them.
   for (const auto& key : MainKeyButtons()) buttons_[key.controlId]->SetKeyName(Q(KeyName(key.code, languageIndex)));
@@ -131,6 +133,9 @@ void MainWindow::RefreshCaptions(int languageIndex) {
 void MainWindow::ApplyFlip() {
   for (int i = 0; i < kFlippedFKeyCount; ++i) actions_->SetEnabled(kIdFirstF + i, flip_ == 0);
   for (int i = 0; i < kDKeyCount; ++i) actions_->SetEnabled(kIdFirstD + i, flip_ == 1);
+  // The two halves of the switch: the group in use is the chosen one.
+  buttons_[kIdFlip1]->SetSelected(flip_ == 0, true);
+  buttons_[kIdFlip2]->SetSelected(flip_ == 1, true);
   // The indicator is a picture: its disabled picture for flip 1, its normal one for 0.
   CPngButton* indicator = buttons_[kIdFlipIndicator];
   const ImageSheet* sheet = Sheet(flip_ == 1 ? kDisabledPicture : kNormalPicture);
