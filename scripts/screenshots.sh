@@ -94,7 +94,7 @@ next_window() {
 
 # shoot_app NAME [--mouse X Y] [--lang N] [--scale N] [--panel] [--effect ID]
 #   [--editor KEY [--tab KEY] [--find KEY TEXT]] [--tabs N] [--apps] [--about]
-#   [--update] [--langmenu] [--menu] [--reset] [--undo]: the real tarvolin on a virtual keyboard
+#   [--update] [--langmenu] [--menu] [--reset] [--undo] [--away]: the real tarvolin on a virtual keyboard
 # served at 1 kHz, with a macro on G1 and a few keys remapped; --panel opens the
 # lighting panel on effect ID, --editor photographs the key editor of the
 # main-window control KEY instead, on tab KEY of its skin, with TEXT typed into
@@ -108,11 +108,12 @@ next_window() {
 # and photographs what it says; --undo changes the report rate twice, undoes the
 # second change with Ctrl+Z and photographs the menu button's menu with its undo
 # and redo entries; --sheet draws the key sheet of that keyboard
-# (exported, then through tarvolinctl doc sheet) as a PNG instead of a window.
+# (exported, then through tarvolinctl doc sheet) as a PNG instead of a window;
+# --away unplugs the keyboard before the start: the window says it is not there.
 shoot_app() {
   local name="$1"; shift
   wanted "$name" || return 0
-  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 profiles=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0
+  local mouse=() lang=1033 scale=1 panel=0 effect="" editor="" tab="" find="" findText="" tabs=0 apps=0 profiles=0 about=0 update=0 langmenu=0 menu=0 reset=0 sheet=0 undo=0 away=0
   while [ $# -gt 0 ]; do
     case "$1" in
       --mouse) mouse=("$2" "$3"); shift 3 ;;
@@ -133,6 +134,7 @@ shoot_app() {
       --reset) reset=1; shift ;;
       --sheet) sheet=1; shift ;;
       --undo) undo=1; menu=1; shift ;;
+      --away) away=1; shift ;;
       *) shift ;;
     esac
   done
@@ -174,6 +176,7 @@ shoot_app() {
       echo "$out/$name.png"
       exit 0
     fi
+    if [ "$away" = 1 ]; then "$bin/tarvolin-vkbd" ctl --socket "$run/runtime/vkbd.sock" unplug >/dev/null; fi
     QT_SCALE_FACTOR="$scale" "$bin/tarvolin" &
     local pid=$!
     local id
@@ -290,6 +293,11 @@ shoot_app() {
 assigned="FUNC_PROFILE1,FUNC_REPORT4,KEY_011,KEY_01E,KEY_01F,KEY_020,KEY_03A,FUNC_G1,FUNC_G2,FUNC_G5"
 shoot_app main
 shoot_app main-zh --lang 1
+# No keyboard at the start: the window opens all the same and says so.
+shoot_app away --away
+shoot_app away-zh --lang 1 --away
+shoot_app away-2x --away --scale 2
+shoot_app away-zh-2x --lang 1 --away --scale 2
 shoot_app main-hover-key --mouse 160 246
 # The lighting panel open: on the per-key effect (user colour framing the lit
 # keys, all on / all off) and on a direction effect, with the Colours group.

@@ -191,7 +191,9 @@ void RunMonitor(CliContext& ctx, double seconds) {
   MonitorEvents events(*link);
   ConsumerListener listener(link->Backend(), events,
                             [&events](std::uint16_t usage) { events.Usage(usage); });
-  PresenceWatch watch(*link, events, [&events](const std::string& reason) { events.OpenError(reason); });
+  PresenceWatch watch(*link, events, [&events](const std::string& reason) {
+    if (!reason.empty()) events.OpenError(reason);
+  });
   listener.Start();
   watch.Start();
   signals.Wait(seconds);

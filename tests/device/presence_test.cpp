@@ -59,16 +59,19 @@ TEST_F(PresenceTest, UnplugIsSeenQuicklyAndReplugReadsTheKeyboardAgain) {
   EXPECT_EQ(events.Count("show"), 1);  // the window opens by itself only once
 }
 
-TEST_F(PresenceTest, KeyboardAbsentAtStartNeverOpensTheWindow) {
+// With no keyboard at the start the window opens once, to say so; the keyboard
+// arriving later fills it without opening it again.
+TEST_F(PresenceTest, KeyboardAbsentAtStartOpensTheWindowOnceToSaySo) {
   kbd->SetPresent(false);
   PresenceWatch watch(*link, events);
   watch.Start();
   // Probe and first pass have both listed the devices.
   ASSERT_TRUE(WaitUntil([&] { return kbd->EnumerateCount() >= 2; }));
   ASSERT_TRUE(WaitUntil([&] { return link->StartQuiet(); }));
+  EXPECT_EQ(events.Count("show"), 1);
   kbd->SetPresent(true);
   ASSERT_TRUE(events.WaitFor("profile"));
-  EXPECT_EQ(events.Count("show"), 0);
+  EXPECT_EQ(events.Count("show"), 1);
 }
 
 TEST_F(PresenceTest, StartQuietConnectsWithoutOpeningTheWindow) {
@@ -113,9 +116,17 @@ TEST_F(PresenceTest, OpenErrorIsReportedOncePerReason) {
   });
   watch.Start();
   ASSERT_TRUE(WaitUntil([&] { return kbd->EnumerateCount() >= 3; }));
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_NE(reasons[0].find("cannot open"), std::string::npos);
+  }
+  // Opened at last: the reason is over.
+  kbd->SetOpenFails(false);
+  ASSERT_TRUE(events.WaitFor("profile"));
   watch.Stop();
-  ASSERT_EQ(reasons.size(), 1u);
-  EXPECT_NE(reasons[0].find("cannot open"), std::string::npos);
+  ASSERT_EQ(reasons.size(), 2u);
+  EXPECT_EQ(reasons[1], "");
 }
 
 TEST_F(PresenceTest, StopEndsAConnectionWaitingForReplies) {

@@ -32,9 +32,6 @@ class TarvolinWindow : public ::testing::Test {
     }
     return ::testing::AssertionFailure() << "no window mapped; tarvolin's stderr:\n" << desktop.TarvolinErrors();
   }
-  bool WaitUnmapped(const BackgroundChild& copy) {
-    return DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy.Pid()).empty(); }, kWaitMs);
-  }
 
   int ReportRate() {
     const auto r = desktop.Ctl({"light", "show", "--json"});
@@ -84,11 +81,13 @@ TEST_F(TarvolinWindow, StartSwitchKeepsTheWindowHiddenWhenTheKeyboardIsFound) {
   EXPECT_EQ(copy->Wait(kWaitMs), 0);
 }
 
-TEST_F(TarvolinWindow, UnplugHidesTheWindowAndABadDeviceIsAUsageError) {
+// This desktop shows no tray icons (nothing owns the tray selection), so an
+// unplug leaves the window up: hidden, the program could not be found again.
+TEST_F(TarvolinWindow, WithoutATrayUnplugKeepsTheWindowAndABadDeviceIsAUsageError) {
   auto copy = desktop.StartTarvolin({});
   ASSERT_TRUE(WaitMapped(*copy));
   ASSERT_EQ(desktop.Vkbd({"ctl", "--socket", desktop.Socket().string(), "unplug"}).exit, 0);
-  EXPECT_TRUE(WaitUnmapped(*copy));
+  EXPECT_FALSE(DesktopSession::WaitFor([&] { return desktop.VisibleWindows(copy->Pid()).empty(); }, 1000));
   EXPECT_EQ(desktop.RunTarvolin({"/Kill"}).exit, 0);
   EXPECT_EQ(copy->Wait(kWaitMs), 0);
 

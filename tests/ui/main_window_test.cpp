@@ -2,6 +2,7 @@
 // in-process virtual keyboard with the core's own threads running.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include <filesystem>
 #include <fstream>
@@ -592,12 +593,43 @@ TEST_F(MainWindowTest, ReportRateButtonWritesTheKeyboardAndShowsTheChoice) {
   EXPECT_EQ(fresh.reportRate, 2);
 }
 
-TEST_F(MainWindowTest, ShowWithoutKeyboardSaysSoAndStaysHidden) {
+// Opened with no keyboard, the window says why over the key view and fills
+// itself when the keyboard comes.
+TEST_F(MainWindowTest, ShowWithoutKeyboardOpensTheWindowSayingWhyAndFillsItWhenItComes) {
   keyboard->Unplug();
   MakeWindow();
+  StartThreads();
   window->Command(kCmdShow);
-  EXPECT_EQ(prompts.messages, std::vector<std::string>{"MAIN_NO_DEVICE_PROMPT"});
-  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(prompts.messages.empty());
+  auto* note = FindControl<QLabel>(window.get(), kIdAwayNote);
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->isVisible());
+  EXPECT_EQ(note->text(), LangText("MAIN_NO_DEVICE_PROMPT", 0));
+  EXPECT_TRUE(window->rect().contains(note->geometry()));
+  EXPECT_FALSE(Button(kIdProfile2)->isEnabled());
+
+  keyboard->Plug();
+  ASSERT_EVENTUALLY(Shown() && session->Connected(), kWaitMs);
+  EXPECT_FALSE(note->isVisible());
+  EXPECT_TRUE(Button(kIdProfile2)->isEnabled());
+  EXPECT_TRUE(window->isVisible());
+}
+
+// Where the desktop shows no tray icons the program never vanishes: an unplug
+// keeps the window up, saying the keyboard is away.
+TEST_F(MainWindowTest, WithoutATrayUnplugKeepsTheWindowUpSayingTheKeyboardIsAway) {
+  trayThere = false;
+  Connect();
+  auto* note = FindControl<QLabel>(window.get(), kIdAwayNote);
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isVisible());
+  keyboard->Unplug();
+  ASSERT_EVENTUALLY(note->isVisible(), kWaitMs);
+  EXPECT_TRUE(window->isVisible());
+  keyboard->Plug();
+  ASSERT_EVENTUALLY(!note->isVisible(), kWaitMs);
+  EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, ExitRefusedByTheEditorKeepsTheProgramHidden) {

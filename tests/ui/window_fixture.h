@@ -129,6 +129,7 @@ class WindowTest : public ::testing::Test {
       thread->Close();
       ++ended;
     };
+    hooks.trayAvailable = [this] { return trayThere; };
     window = std::make_unique<MainWindow>(std::move(hooks));
     thread = std::make_unique<UiThread>(window.get());
     bridge = std::make_unique<CoreEventsBridge>(*window, *thread);
@@ -199,6 +200,7 @@ class WindowTest : public ::testing::Test {
   FakeKeyEditor editor;
   tarvolin::test::TempDir dir;
   std::string state;  // empty: a keyboard in memory
+  bool trayThere = true;  // a desktop that shows tray icons, as most do
   std::shared_ptr<vkbd::VirtualKeyboard> keyboard;
   DeviceLink* link = nullptr;  // the session's
   std::unique_ptr<MainWindow> window;

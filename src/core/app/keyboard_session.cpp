@@ -84,7 +84,10 @@ CoreEvents& KeyboardSession::CoreSide() { return *events_; }
 
 void KeyboardSession::StartWatching() {
   if (watch_) return;
-  watch_ = std::make_unique<PresenceWatch>(*link_, *events_);
+  watch_ = std::make_unique<PresenceWatch>(*link_, *events_, [this](const std::string& reason) {
+    std::lock_guard lock(stateMutex_);
+    openError_ = reason;
+  });
   watch_->Start();
 }
 
@@ -312,6 +315,12 @@ LightState KeyboardSession::Lighting() const {
 
 bool KeyboardSession::Connected() const { return link_->Connected(); }
 int KeyboardSession::ActiveProfile() const { return link_->ActiveProfileCache(); }
+
+std::string KeyboardSession::AwayReason() const {
+  if (Connected()) return {};
+  std::lock_guard lock(stateMutex_);
+  return openError_;
+}
 
 DraftState KeyboardSession::FindDraft(DraftSummary* summary) const {
   return tarvolin::FindDraft(DraftPath(), summary);

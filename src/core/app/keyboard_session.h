@@ -170,6 +170,10 @@ class KeyboardSession {
   PendingEdits Pending() const;
   LightState Lighting() const;
   bool Connected() const;
+  // Why a keyboard that is plugged in is not connected: the transport's reason it
+  // could not be opened (the node, and the udev rule that gives access). Empty
+  // when connected or when none is plugged in.
+  std::string AwayReason() const;
   // The link, for tools and tests, and for the lighting panel that still talks to
   // the keyboard itself; nothing else may use it while a job runs.
   DeviceLink& Link() { return *link_; }
@@ -260,6 +264,7 @@ class KeyboardSession {
   PendingEdits pending_;
   LightState light_;
   EditHistory history_;
+  std::string openError_;  // the presence watch's last reason, "" when over
 
   // The queue.
   mutable std::mutex queueMutex_;

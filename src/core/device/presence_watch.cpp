@@ -109,6 +109,12 @@ void PresenceWatch::CheckStillPresent() {
   OnConnectionChanged(link_, events_, false);
 }
 
+void PresenceWatch::ReportOpenError(const std::string& error) {
+  if (error == lastOpenError_) return;
+  lastOpenError_ = error;
+  if (onOpenError_) onOpenError_(error);
+}
+
 bool PresenceWatch::LookForKeyboard(bool firstPass) {
   std::vector<HidCollectionInfo> infos;
   bool listed = false;
@@ -118,18 +124,24 @@ bool PresenceWatch::LookForKeyboard(bool firstPass) {
     listed = std::any_of(infos.begin(), infos.end(), IsConfigCollection);
     std::string error;
     auto channel = OpenConfigCollection(link_.Backend(), infos, &error);
+    // The handler hears each new reason a listed keyboard could not be opened,
+    // and an empty one when that is over (opened, or no longer listed).
     if (channel) {
-      lastOpenError_.clear();
+      ReportOpenError({});
       commandPath_ = channel->Info().path;
       if (Install(std::move(channel))) OnConnectionChanged(link_, events_, true);
-    } else if (listed && error != lastOpenError_) {
-      lastOpenError_ = error;
-      if (onOpenError_) onOpenError_(error);
+    } else {
+      ReportOpenError(listed ? error : std::string());
     }
   }
   if (firstPass) {
     OnConnectionChanged(link_, events_, link_.Connected());
-    if (!link_.Connected()) link_.SetStartQuiet(true);
+    if (!link_.Connected()) {
+      // Started (not into the tray) with no keyboard: the window opens all the
+      // same, saying why, and fills itself when the keyboard comes.
+      if (!link_.StartQuiet()) events_.ShowMain();
+      link_.SetStartQuiet(true);
+    }
   }
   // Neither a failed listing nor a keyboard listed but not taken sends an event.
   return (!enumerated || listed) && !link_.Connected();

@@ -23,7 +23,8 @@ inline constexpr int kAbsentPollMs = 1000;   // enumeration while absent
 class PresenceWatch {
  public:
   // Called on the watch's thread when a keyboard was listed but could not be
-  // opened, with the transport's reason; once per distinct reason.
+  // opened, with the transport's reason, once per distinct reason; and with an
+  // empty reason when that is over (the keyboard opened, or is no longer listed).
   using OpenErrorHandler = std::function<void(const std::string&)>;
 
   PresenceWatch(DeviceLink& link, CoreEvents& events, OpenErrorHandler onOpenError = {});
@@ -43,6 +44,7 @@ class PresenceWatch {
   // True when the watch must look again without an event to wait for: the
   // listing failed, or a keyboard is listed but could not be taken this time.
   bool LookForKeyboard(bool firstPass);
+  void ReportOpenError(const std::string& error);
   // Makes channel the link's command channel and sets connected, unless a stop
   // was requested; false then (the channel is dropped).
   bool Install(std::unique_ptr<HidChannel> channel);

@@ -40,6 +40,7 @@ inline constexpr int kIdReport4 = 1170;
 inline constexpr int kIdFn = 1174;
 inline constexpr int kIdProgress = 1177;
 inline constexpr int kIdUsbStatic = 1204;
+inline constexpr int kIdAwayNote = 1212;  // why no keyboard is there, over the key view
 inline constexpr int kIdFacebookLink = 1209;
 inline constexpr int kIdTwitterLink = 1210;
 inline constexpr int kIdNetwork = 1211;

@@ -48,6 +48,10 @@ MainWindow::MainWindow(Hooks hooks, QWidget* parent)
   actions_ = new CommandActions([this](int command) { Command(command); }, this);
   tray_ = std::make_unique<TrayIcon>(SkinFolder(), *actions_, [this] { return CurrentChoices(); });
   qApp->installEventFilter(this);
+  connect(&awayCheck_, &QTimer::timeout, this, [this] {
+    if (!isVisible()) return awayCheck_.stop();
+    ShowAwayNote();
+  });
 }
 
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
@@ -99,22 +103,30 @@ void MainWindow::DeviceGone() {
   // The key editor outlives a drop: a recording in it would be lost.
   if (keyEditor_) keyEditor_->KeyboardAway(true);
   RefreshCommandStates();
+  ShowAwayNote();
 }
 
 void MainWindow::ShowMain() {
   if (exited_) return;
-  if (!session_->Connected()) {
-    ActivePrompts().Message(nullptr, "MAIN_NO_DEVICE_PROMPT", LangText("MAIN_NO_DEVICE_PROMPT", GetLanguageIndex()));
-    return;
-  }
   showNormal();
   raise();
   activateWindow();
+  // Without a keyboard the window opens all the same and says why.
+  ShowAwayNote();
 }
 
 void MainWindow::ExitApp() { ExitSequence(CloseMode::kAsk); }
 
-void MainWindow::HideMain() { hide(); }
+void MainWindow::HideMain() {
+  // Without a tray the program would vanish: the window stays, saying the keyboard is away.
+  if (!TrayThere()) {
+    ShowAwayNote();
+    return;
+  }
+  hide();
+}
+
+bool MainWindow::TrayThere() const { return hooks_.trayAvailable ? hooks_.trayAvailable() : TrayIcon::Available(); }
 
 // Timer 1051: the panel re-reads once the event loop comes round.
 void MainWindow::LightingRefresh() { lighting_->ArmKeyboardRefresh(); }
@@ -206,7 +218,7 @@ int MainWindow::ActiveProfile() const { return session_ ? session_->ActiveProfil
 void MainWindow::HideToTray() {
   // Without a tray a hidden window could only come back through a second start:
   // keep it on the task bar instead.
-  if (TrayIcon::Available()) {
+  if (TrayThere()) {
     hide();
   } else {
     showMinimized();

@@ -10,6 +10,7 @@
 // waits for the keyboard; the key faces show the session's view.
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QString>
 
@@ -30,6 +31,7 @@
 #include "widgets/base_dialog.h"
 #include "widgets/png_button.h"
 
+class QLabel;
 class QMenu;
 
 namespace tarvolin::ui {
@@ -42,6 +44,8 @@ class TrayIcon;
 // The window coming to the front reads the keyboard again at most this often
 // after it was last read.
 inline constexpr int kRefreshGapMs = 2000;
+// How often the note of a missing keyboard looks at the reason again.
+inline constexpr int kAwayCheckMs = 1000;
 
 class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink {
   Q_OBJECT
@@ -51,6 +55,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   struct Hooks {
     std::function<void()> releaseInstance;  // exit steps 3 and 4: the instance, the named events
     std::function<void()> endRun;           // the exit sequence went through: stop the core's events, quit
+    // Whether the desktop shows tray icons; empty: ask the desktop.
+    std::function<bool()> trayAvailable;
   };
 
   MainWindow(Hooks hooks, QWidget* parent = nullptr);
@@ -213,6 +219,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   void SayResult(const SessionResult& result);
   void OfferDraft();
   void HideToTray();
+  bool TrayThere() const;
+  // While no keyboard is connected the window says why over the key view (none
+  // plugged in, or the reason it cannot be opened) and fills itself when it comes.
+  void ShowAwayNote();
   void Say(std::string_view key);
   void CloseSubDialogs(CloseMode mode);
   bool AskToExit(CloseMode mode);
@@ -242,6 +252,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   std::unique_ptr<LightingPanel> lighting_;
   CommandActions* actions_ = nullptr;  // a child of the window
   std::unique_ptr<TrayIcon> tray_;
+  QLabel* awayNote_ = nullptr;
+  QTimer awayCheck_;  // the note's reason looked at again while it shows
   std::map<int, CPngButton*> buttons_;
   ApplyProgressView* progress_ = nullptr;
   QPointer<AboutBox> about_;

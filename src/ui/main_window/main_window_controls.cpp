@@ -3,6 +3,8 @@
 // (flip, profile and report-rate selection, the key view).
 #include <QLabel>
 
+#include <algorithm>
+
 #include "core/platform/app_paths.h"
 #include "core/document/key_assignment_caption.h"
 #include "core/keys/key_lists.h"
@@ -19,6 +21,7 @@
 #include "ui/common/texts.h"
 #include "ui/main_window/tray_icon.h"
 #include "widgets/skin_layout.h"
+#include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
@@ -69,6 +72,16 @@ void MainWindow::MakeControls() {
   progress_ = new ApplyProgressView(SkinFolder(), this);
   auto* usb = new QLabel(this);
   SetControlId(usb, kIdUsbStatic);
+  awayNote_ = new QLabel(this);
+  SetControlId(awayNote_, kIdAwayNote);
+  awayNote_->setTextFormat(Qt::PlainText);
+  awayNote_->setWordWrap(true);
+  awayNote_->setAlignment(Qt::AlignCenter);
+  awayNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);  // the commands it names can be copied
+  awayNote_->setStyleSheet(QStringLiteral("QLabel { color: #ffffff; background: rgba(18, 20, 24, 235); border: 1px solid %1;"
+                                          " border-radius: 8px; padding: 14px; font-size: 11pt; }")
+                               .arg(SkinFocusColour().name()));
+  awayNote_->hide();
 }
 
 void MainWindow::LayoutControls() {
@@ -94,6 +107,30 @@ void MainWindow::LayoutControls() {
   palette.setColor(QPalette::WindowText, Qt::white);
   usb->setPalette(palette);
   usb->setAlignment(Qt::AlignCenter);
+}
+
+void MainWindow::ShowAwayNote() {
+  if (!awayNote_) return;
+  const bool away = !session_->Connected();
+  awayNote_->setVisible(away);
+  if (!away) {
+    awayCheck_.stop();
+    return;
+  }
+  const int language = GetLanguageIndex();
+  const std::string reason = session_->AwayReason();
+  awayNote_->setText(reason.empty() ? LangText("MAIN_NO_DEVICE_PROMPT", language)
+                                    : LangText("MAIN_NO_ACCESS_PROMPT", language) + QStringLiteral("\n\n") + Q(reason));
+  // Over the middle of the key view, the keys' area being where the keyboard would show.
+  QRect keys;
+  for (const auto& key : MainKeyButtons()) keys |= buttons_[key.controlId]->geometry();
+  const int width = keys.width() * 3 / 5;
+  const int height = std::min(awayNote_->heightForWidth(width), keys.height());
+  awayNote_->setGeometry(keys.center().x() - width / 2, keys.center().y() - height / 2, width, height);
+  awayNote_->raise();
+  // The reason can change without a word to the window (a rule installed, the
+  // keyboard plugged in without access): looked at again while the note shows.
+  if (isVisible() && !awayCheck_.isActive()) awayCheck_.start(kAwayCheckMs);
 }
 
 void MainWindow::LoadTexts(int languageIndex) {
@@ -123,6 +160,7 @@ void MainWindow::LoadTexts(int languageIndex) {
   tray_->SetTooltip(LangText("KEYBOARD_TRAY_DESC", languageIndex));
   // Key names and assignment texts are language texts too.
   RefreshCaptions(languageIndex);
+  ShowAwayNote();
 }
 
 void MainWindow::RefreshCaptions(int languageIndex) {

@@ -210,6 +210,7 @@ void MainWindow::ShowView() {
     DisableApply();
   }
   RefreshCommandStates();
+  ShowAwayNote();
   ApplyFlip();
   if (profile >= 0 && profile < kHardwareProfileCount) {
     ShowProfileSelected(profile);
