@@ -72,6 +72,8 @@ QString Where(const QWidget* w) {
            QLatin1String(w->metaObject()->className()));
 }
 
+// The caption in CPngButton::paintEvent's box. (A turned caption is laid out in a
+// box of the same size about the same middle; no window turns one.)
 void AddButton(const CPngButton& b, std::vector<Caption>& out) {
   if (!b.Style().showText || b.text().isEmpty()) return;
   out.push_back({Where(&b), b.text(), b.CaptionFont(), b.TextRect() & b.rect(), int(b.Style().format)});

@@ -44,4 +44,4 @@ done
 # shellcheck source=tests/wayland/wayland_client.sh
 source "$(dirname "$0")/wayland_client.sh"
 export WAYLAND_DISPLAY="$work/wayland-1" SWAYSOCK="$socket"
-run_wayland_client "$@"
+run_wayland_client "$work" "$@"

@@ -23,4 +23,4 @@ for _ in $(seq 100); do [ -S "$work/wayland-tarvolin" ] && break; sleep 0.05; do
 # shellcheck source=tests/wayland/wayland_client.sh
 source "$(dirname "$0")/wayland_client.sh"
 export WAYLAND_DISPLAY="$work/wayland-tarvolin"
-run_wayland_client "$@"
+run_wayland_client "$work" "$@"
