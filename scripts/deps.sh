@@ -40,6 +40,8 @@ PACKAGES=(
   # accessibility test: the AT-SPI bus in a private session bus (dbus-run-session) read
   # through pyatspi in Debian's python3; Qt's own texts in Chinese
   at-spi2-core python3-pyatspi dbus-daemon qt6-translations-l10n
+  # its Tab walk presses keys through the X server's XTEST extension from python (ctypes)
+  libxtst6
 )
 
 missing=()

@@ -7,9 +7,15 @@ opened with the controls' own accessible actions, found by their names, so a
 control without its name fails the walk where it is needed. (Qt leaves pop-up
 menus out of the tree; a screen reader meets them through events.)
 
+The keyboard alone reaches the controls: Tab pressed on the X server (xdotool)
+walks the main window, the focus heard as a screen reader hears it (the focus
+events); the walk reaches the key "A", Return there opens the key editor, and the
+walk goes on to Apply (OK while Apply is disabled: Tab passes disabled controls).
+
   a11y_walk.py --pid PID --lang-file LangXXXX.ini [--shots DIR] [--dump]
 """
 import argparse
+import ctypes
 import os
 import re
 import subprocess
@@ -17,6 +23,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Roles that carry nothing to read or press: containers and decoration.
 CONTAINER_ROLES = {"filler", "panel", "scroll pane", "viewport", "separator", "unknown", "redundant object",
@@ -139,6 +146,143 @@ def check_names(title, window, dump):
     return faults
 
 
+class FocusEvents:
+    """The objects the focus moves to, from the bus's focus events, as a screen
+    reader hears them (the events come in on GLib's main context)."""
+
+    def __init__(self):
+        self.heard = []
+        self.context = GLib.MainContext.default()
+        pyatspi.Registry.registerEventListener(self._on_focus, "object:state-changed:focused")
+
+    def _on_focus(self, event):
+        if event.detail1:
+            self.heard.append(event.source)
+
+    def drain(self):
+        while self.context.pending():
+            self.context.iteration(False)
+
+    def next(self, timeout_s=3.0):
+        """The object focused next (the last one heard once the events settle), or None."""
+        deadline = time.monotonic() + timeout_s
+        while not self.heard and time.monotonic() < deadline:
+            self.drain()
+            time.sleep(0.005)
+        if not self.heard:
+            return None
+        self.drain()  # a window's focus and its control's may come as a pair
+        latest, self.heard = self.heard[-1], []
+        return latest
+
+
+class XKeys:
+    """Key taps through the X server's XTEST extension, as xdotool sends them, from
+    this process: a program started for every one of a walk's presses would cost
+    more than the walk. The connection ends with the process."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XFlush.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.display = self.x11.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("FAIL: cannot open the X display for XTEST")
+
+    def tap(self, name):
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        if not code:
+            sys.exit(f"FAIL: no key code for {name}")
+        for down in (1, 0):
+            self.xtst.XTestFakeKeyEvent(self.display, code, down, 0)
+        self.x11.XFlush(self.display)
+
+
+def x_window_of(pid, title):
+    """The X window of the process with that title (Qt sets _NET_WM_PID)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], capture_output=True, text=True)
+    for wid in found.stdout.split():
+        name = subprocess.run(["xdotool", "getwindowname", wid], capture_output=True, text=True).stdout.strip()
+        if name == title:
+            return wid
+    return None
+
+
+def enabled(acc):
+    return acc.getState().contains(pyatspi.STATE_ENABLED)
+
+
+def tab_until(keys, focus, wanted, bound, seen):
+    """Presses Tab until the focused object passes `wanted`; the object, or None after
+    `bound` presses. Every focused object's description goes into `seen`."""
+    for _ in range(bound):
+        keys.tap("Tab")
+        acc = focus.next()
+        if acc is None:
+            sys.exit(f"FAIL: Tab moved the focus nowhere after {seen[-3:]}")
+        seen.append(describe(acc))
+        if wanted(acc):
+            return acc
+    return None
+
+
+def check_tab_walk(args, app, main, text):
+    """Tab reaches a key and Apply (or OK); Return on the key opens its editor."""
+    faults = []
+    started = time.monotonic()
+    focus = FocusEvents()
+    keys = XKeys()
+    main_window = x_window_of(args.pid, text("MAIN_CAPTION"))
+    if not main_window:
+        return ["tab walk: no X window of the main window"]
+    # No window manager here: the X focus is given to the window directly.
+    subprocess.run(["xdotool", "windowfocus", "--sync", main_window], check=True)
+    focus.next(timeout_s=1.0)  # whatever the activation focused
+    stops = sum(1 for acc, _ in walk(main) if acc.getState().contains(pyatspi.STATE_FOCUSABLE))
+    bound = stops + 5  # once round the window, whatever the focus started on
+    seen = []
+    key_a = text("IDS_KEYBOARD_A")
+    on_a = tab_until(keys, focus, lambda acc: acc.getRoleName() == "push button" and acc.name == key_a, bound, seen)
+    if on_a is None:
+        return faults + [f"tab walk: {bound} presses of Tab never reached the key {key_a!r}; "
+                         f"it met {len(seen)}: {seen[:8]} ..."]
+    presses_to_a = len(seen)
+    if not on_a.getState().contains(pyatspi.STATE_FOCUSED):
+        faults.append(f"tab walk: the key {key_a!r} was heard focused but does not say so")
+    keys.tap("Return")
+    editor_title = text("KEY_SETTING_TISHI")
+    editor = wait_for("the key editor opened by Return on the focused key",
+                      lambda: next((w for w in windows(app) if w.name == editor_title), None))
+    press(wait_for("the editor's Cancel", lambda: find(editor, "push button", text("MACRO_CANCLE"))))
+    wait_for("the key editor closed", lambda: all(w.name != editor_title for w in windows(app)))
+
+    # Tab passes disabled controls: with nothing to apply, Apply is left out and OK
+    # is the last of the window's command buttons the walk must reach.
+    apply_button = find(main, "push button", text("PROFILE_APPLY"))
+    if apply_button is None:
+        return faults + ["tab walk: no Apply button"]
+    target = text("PROFILE_APPLY") if enabled(apply_button) else text("PROFILE_OK")
+    subprocess.run(["xdotool", "windowfocus", "--sync", main_window], check=True)
+    focus.next(timeout_s=1.0)
+    seen_after = []
+    reached = tab_until(keys, focus, lambda acc: acc.getRoleName() == "push button" and acc.name == target, bound,
+                        seen_after)
+    if reached is None:
+        faults.append(f"tab walk: {bound} presses of Tab from the key {key_a!r} never reached {target!r}")
+    elif not enabled(apply_button) and any(d == describe(apply_button) for d in seen_after):
+        faults.append("tab walk: Tab stopped on the disabled Apply")
+    print(f"tab walk: {presses_to_a} presses to the key {key_a!r}, {len(seen_after)} more to {target!r} "
+          f"({time.monotonic() - started:.1f} s)")
+    return faults
+
+
 def shot(shots, name):
     if shots:
         subprocess.run(["import", "-window", "root", os.path.join(shots, name + ".png")], check=False)
@@ -168,6 +312,7 @@ def main():
             faults.append(f"main window: no report-rate button {hz!r}")
     shot(args.shots, "main")
     faults += check_names("main window", main, args.dump)
+    faults += check_tab_walk(args, app, main, text)
 
     # The lighting panel: its switch is a check box; the sliders say their value.
     switch = wait_for("the lighting switch", lambda: find(main, "check box", text("Deng", "LIGHT")))

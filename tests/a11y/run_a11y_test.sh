@@ -2,7 +2,8 @@
 # The real tarvolin read through the AT-SPI accessibility bus, as a screen reader
 # reads it: a private session bus, Xvfb, a served virtual keyboard, and the
 # walker (Debian's python3 with pyatspi) that opens the windows through the
-# controls' own actions and checks every showing control's name.
+# controls' own actions and checks every showing control's name, and walks the
+# main window with Tab (XTEST key presses) as a keyboard-only user does.
 #   run_a11y_test.sh BIN_DIR LANG_FILE LOCALE
 # The script starts its own session bus (dbus-run-session) when it is not in one.
 set -euo pipefail

@@ -20,14 +20,7 @@ weston_pid=$!
 for _ in $(seq 100); do [ -S "$work/wayland-tarvolin" ] && break; sleep 0.05; done
 [ -S "$work/wayland-tarvolin" ] || { cat "$work/weston.log" >&2; echo "weston did not start" >&2; exit 1; }
 
-# An absolute socket path: test programs move XDG_RUNTIME_DIR into their own tree.
-export WAYLAND_DISPLAY="$work/wayland-tarvolin" QT_QPA_PLATFORM=wayland
-unset DISPLAY
-status=0
-"$@" 2>"$work/stderr" || status=$?
-cat "$work/stderr" >&2
-if grep -E -i "not supported|does not support|unsupported|qt\.qpa\.wayland" "$work/stderr" >/dev/null; then
-  echo "Qt reported a window operation Wayland does not carry" >&2
-  status=1
-fi
-exit "$status"
+# shellcheck source=tests/wayland/wayland_client.sh
+source "$(dirname "$0")/wayland_client.sh"
+export WAYLAND_DISPLAY="$work/wayland-tarvolin"
+run_wayland_client "$work" "$@"
