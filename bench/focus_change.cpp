@@ -167,14 +167,14 @@ double CpuMs() {
 
 void BM_X11FocusChange(benchmark::State& state) {
   Desktop desktop;
-  std::string why;
+  tarvolin::focus::FocusWords why;
   std::unique_ptr<tarvolin::focus::FocusWatcher> watcher;
   const auto until = Clock::now() + std::chrono::seconds(15);
   while (!watcher && Clock::now() < until) {
     watcher = tarvolin::focus::OpenX11FocusWatcher(desktop.display, why);
     if (!watcher) std::this_thread::sleep_for(std::chrono::milliseconds(20));  // openbox still starting
   }
-  if (!watcher) return state.SkipWithError(("no focus watcher: " + why).c_str());
+  if (!watcher) return state.SkipWithError(("no focus watcher: " + why.key).c_str());
   BenchWindows windows(desktop.display);
 
   std::vector<double> ms;

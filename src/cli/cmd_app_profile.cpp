@@ -12,6 +12,7 @@
 #include "cli/terminal_text.h"
 #include "core/app/app_profile_rules.h"
 #include "focus/dbus_focus_watcher.h"
+#include "core/lang/language.h"
 #include "focus/focus_backend.h"
 
 namespace tarvolin::cli {
@@ -125,7 +126,7 @@ constexpr int kListenMs = 10000;
 std::optional<std::vector<std::string>> FocusedIds(CliContext& ctx, std::string& backend) {
   const auto session = focus::SessionInfo::FromEnvironment();
   if (const char* sender = focus::DbusSender(session)) {
-    std::string why;
+    focus::FocusWords why;
     if (auto ids = focus::AskDbusFocusOwner(why)) {
       backend = std::string(sender) + ", as the running tarvolin heard it";
       return ids;
@@ -133,11 +134,13 @@ std::optional<std::vector<std::string>> FocusedIds(CliContext& ctx, std::string&
   }
   const auto opened = focus::OpenFocusWatcher(session);
   if (!opened.watcher) {
-    Fail(ctx, "cannot see the focused window: " + opened.problem);
+    std::string text = "cannot see the focused window: " + focus::FocusText(opened.problem, GetLanguageIndex());
+    if (!opened.hint.Empty()) text += "; " + focus::FocusText(opened.hint, GetLanguageIndex());
+    Fail(ctx, text);
     return std::nullopt;
   }
   backend = opened.watcher->Backend();
-  if (!opened.hint.empty()) {
+  if (!opened.hint.Empty()) {
     std::cerr << "listening for the " << backend << " for " << kListenMs / 1000
               << " seconds: switch to the application now\n";
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kListenMs);
@@ -146,7 +149,7 @@ std::optional<std::vector<std::string>> FocusedIds(CliContext& ctx, std::string&
       if (!focus::WaitAndDispatch(*opened.watcher, static_cast<int>(left.count()) + 1)) break;
     }
     if (opened.watcher->Changes() == 0) {
-      Fail(ctx, "nothing came from the " + backend + ": " + opened.hint);
+      Fail(ctx, "nothing came from the " + backend + ": " + focus::FocusText(opened.hint, GetLanguageIndex()));
       return std::nullopt;
     }
   }

@@ -25,12 +25,12 @@ struct MessageUnref {
 using Message = std::unique_ptr<DBusMessage, MessageUnref>;
 
 // A private connection, so that closing it never touches one the program shares.
-Connection ConnectSessionBus(std::string& why) {
+Connection ConnectSessionBus(FocusWords& why) {
   DBusError error;
   dbus_error_init(&error);
   Connection connection(dbus_bus_get_private(DBUS_BUS_SESSION, &error));
   if (!connection) {
-    why = std::string("no D-Bus session bus (") + (error.message ? error.message : "") + ")";
+    why = {"FOCUS_NO_SESSION_BUS", error.message ? error.message : ""};
     dbus_error_free(&error);
     return nullptr;
   }
@@ -108,35 +108,32 @@ class DbusFocusWatcher final : public FocusWatcher {
 
 }  // namespace
 
-std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, std::string& why) {
+std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, FocusWords& why) {
   Connection connection = ConnectSessionBus(why);
   if (!connection) return nullptr;
   DBusError error;
   dbus_error_init(&error);
   const int result = dbus_bus_request_name(connection.get(), kFocusBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error);
   if (result != DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-    why = result == DBUS_REQUEST_NAME_REPLY_EXISTS
-              ? std::string("another program (a running tarvolin) already receives the active window as ") +
-                    kFocusBusName
-              : std::string("could not own the bus name ") + kFocusBusName;
+    why = {result == DBUS_REQUEST_NAME_REPLY_EXISTS ? "FOCUS_BUS_NAME_TAKEN" : "FOCUS_BUS_NAME_REFUSED", kFocusBusName};
     dbus_error_free(&error);
     return nullptr;
   }
   auto watcher = std::make_unique<DbusFocusWatcher>(std::move(connection), backend);
   if (!watcher->Dispatch()) {
-    why = "the D-Bus session bus closed the connection";
+    why = {"FOCUS_BUS_CLOSED", ""};
     return nullptr;
   }
   return watcher;
 }
 
-std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why) {
+std::optional<std::vector<std::string>> AskDbusFocusOwner(FocusWords& why) {
   Connection connection = ConnectSessionBus(why);
   if (!connection) return std::nullopt;
   DBusError error;
   dbus_error_init(&error);
   if (!dbus_bus_name_has_owner(connection.get(), kFocusBusName, &error)) {
-    why = std::string("no program owns ") + kFocusBusName;
+    why = {"FOCUS_BUS_NAME_FREE", kFocusBusName};
     dbus_error_free(&error);
     return std::nullopt;
   }
@@ -144,14 +141,14 @@ std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why) {
   if (!call) return std::nullopt;
   Message reply(dbus_connection_send_with_reply_and_block(connection.get(), call.get(), kAskTimeoutMs, &error));
   if (!reply) {
-    why = std::string(kFocusBusName) + " did not answer (" + (error.message ? error.message : "") + ")";
+    why = {"FOCUS_BUS_NO_ANSWER", std::string(kFocusBusName) + " (" + (error.message ? error.message : "") + ")"};
     dbus_error_free(&error);
     return std::nullopt;
   }
   DBusMessageIter it, array;
   if (!dbus_message_iter_init(reply.get(), &it) || dbus_message_iter_get_arg_type(&it) != DBUS_TYPE_ARRAY ||
       dbus_message_iter_get_element_type(&it) != DBUS_TYPE_STRING) {
-    why = std::string(kFocusBusName) + " answered with something other than a list of ids";
+    why = {"FOCUS_BUS_BAD_ANSWER", kFocusBusName};
     return std::nullopt;
   }
   std::vector<std::string> ids;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "focus/focus_watcher.h"
+#include "focus/focus_words.h"
 
 namespace tarvolin::focus {
 
@@ -25,10 +26,10 @@ inline constexpr const char* kFocusInterface = "org.tarvolin.AppFocus1";
 // `backend` names the sender in messages ("KWin script", "GNOME Shell extension").
 // Nothing, with the reason in `why`, without a session bus or when another
 // program already owns the name.
-std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, std::string& why);
+std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, FocusWords& why);
 
 // Asks the program that owns the name for the ids it last heard; nothing when no
 // program owns it (`why` says so) or it does not answer.
-std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why);
+std::optional<std::vector<std::string>> AskDbusFocusOwner(FocusWords& why);
 
 }  // namespace tarvolin::focus

@@ -41,13 +41,8 @@ const char* DbusSender(const SessionInfo& session) {
   return nullptr;
 }
 
-std::string DbusSenderHint(const char* sender) {
-  if (std::string_view(sender) == kKwinSender) {
-    return "the KWin script \"Tarvolin focus\" reports the active window: turn it on in System Settings > "
-           "Window Management > KWin Scripts";
-  }
-  return "the GNOME Shell extension \"tarvolin-focus@tarvolin\" reports the active window: turn it on with "
-         "'gnome-extensions enable tarvolin-focus@tarvolin' and log in again";
+FocusWords DbusSenderHint(const char* sender) {
+  return {std::string_view(sender) == kKwinSender ? "FOCUS_HINT_KWIN" : "FOCUS_HINT_GNOME", ""};
 }
 
 OpenedWatcher OpenFocusWatcher(const SessionInfo& session) {
@@ -55,23 +50,17 @@ OpenedWatcher OpenFocusWatcher(const SessionInfo& session) {
   if (!session.waylandDisplay.empty()) {
     if (const char* sender = DbusSender(session)) {
       opened.hint = DbusSenderHint(sender);
-      std::string why;
-      opened.watcher = OpenDbusFocusWatcher(sender, why);
-      if (!opened.watcher) opened.problem = why + "; " + opened.hint;
+      opened.watcher = OpenDbusFocusWatcher(sender, opened.problem);
       return opened;
     }
-    std::string why;
-    opened.watcher = OpenWlrFocusWatcher(session.waylandDisplay, why);
-    if (!opened.watcher) opened.problem = "Wayland: " + why;
+    opened.watcher = OpenWlrFocusWatcher(session.waylandDisplay, opened.problem);
     return opened;
   }
   if (!session.x11Display.empty()) {
-    std::string why;
-    opened.watcher = OpenX11FocusWatcher(session.x11Display, why);
-    if (!opened.watcher) opened.problem = "X11: " + why;
+    opened.watcher = OpenX11FocusWatcher(session.x11Display, opened.problem);
     return opened;
   }
-  opened.problem = "no graphical session: neither WAYLAND_DISPLAY nor DISPLAY is set";
+  opened.problem = {"FOCUS_NO_SESSION", ""};
   return opened;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "focus/focus_watcher.h"
+#include "focus/focus_words.h"
 
 namespace tarvolin::focus {
 
@@ -17,8 +18,8 @@ struct SessionInfo {
 
 struct OpenedWatcher {
   std::unique_ptr<FocusWatcher> watcher;
-  std::string problem;  // without a watcher: why none works and what to do
-  std::string hint;     // a watcher told by a desktop's script: what turns the script on
+  FocusWords problem;  // without a watcher: why none works
+  FocusWords hint;     // a desktop's script tells the active window: what turns it on
 };
 
 inline constexpr const char* kKwinSender = "KWin script";
@@ -28,7 +29,7 @@ inline constexpr const char* kGnomeSender = "GNOME Shell extension";
 // bus (kKwinSender, kGnomeSender), or nothing when a protocol tells it.
 const char* DbusSender(const SessionInfo& session);
 // What turns that script on.
-std::string DbusSenderHint(const char* sender);
+FocusWords DbusSenderHint(const char* sender);
 
 // A Wayland session uses the wlroots protocol (X11 would see only the Xwayland
 // windows); KDE Plasma and GNOME Shell tell the active window through their own

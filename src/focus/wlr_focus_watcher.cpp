@@ -26,21 +26,20 @@ class WlrFocusWatcher final : public FocusWatcher {
     wl_display_disconnect(display_);
   }
 
-  bool Start(std::string& why) {
+  bool Start(FocusWords& why) {
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     if (wl_display_roundtrip(display_) < 0) {
-      why = "the Wayland compositor did not answer";
+      why = {"FOCUS_WAYLAND_NO_ANSWER", ""};
       return false;
     }
     if (!manager_) {
-      why = "this Wayland compositor does not offer zwlr_foreign_toplevel_manager_v1 "
-            "(wlroots compositors such as Sway, Hyprland, river, labwc and Wayfire do)";
+      why = {"FOCUS_WAYLAND_NO_TOPLEVELS", ""};
       return false;
     }
     // The first round trip brought the toplevels, the second their states.
     if (wl_display_roundtrip(display_) < 0) {
-      why = "the Wayland compositor did not answer";
+      why = {"FOCUS_WAYLAND_NO_ANSWER", ""};
       return false;
     }
     Publish();
@@ -149,10 +148,10 @@ class WlrFocusWatcher final : public FocusWatcher {
 
 }  // namespace
 
-std::unique_ptr<FocusWatcher> OpenWlrFocusWatcher(const std::string& display, std::string& why) {
+std::unique_ptr<FocusWatcher> OpenWlrFocusWatcher(const std::string& display, FocusWords& why) {
   wl_display* connection = wl_display_connect(display.empty() ? nullptr : display.c_str());
   if (!connection) {
-    why = "cannot connect to the Wayland compositor" + (display.empty() ? std::string() : " " + display);
+    why = {"FOCUS_WAYLAND_NO_CONNECT", display};
     return nullptr;
   }
   auto watcher = std::make_unique<WlrFocusWatcher>(connection);

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "focus/focus_watcher.h"
+#include "focus/focus_words.h"
 
 namespace tarvolin::focus {
 
 // Connects to `display` (empty: $WAYLAND_DISPLAY). Nothing, with the reason in
 // `why`, when there is no compositor or it does not offer the protocol.
-std::unique_ptr<FocusWatcher> OpenWlrFocusWatcher(const std::string& display, std::string& why);
+std::unique_ptr<FocusWatcher> OpenWlrFocusWatcher(const std::string& display, FocusWords& why);
 
 }  // namespace tarvolin::focus

@@ -26,15 +26,14 @@ class X11FocusWatcher final : public FocusWatcher {
     xcb_disconnect(connection_);
   }
 
-  bool Start(std::string& why) {
+  bool Start(FocusWords& why) {
     atomsReady_ = xcb_ewmh_init_atoms_replies(&ewmh_, xcb_ewmh_init_atoms(connection_, &ewmh_), nullptr) != 0;
     if (!atomsReady_) {
-      why = "the X server did not answer";
+      why = {"FOCUS_X11_NO_ANSWER", ""};
       return false;
     }
     if (!ManagerPublishesActiveWindow()) {
-      why = "the window manager does not publish the active window (_NET_ACTIVE_WINDOW); "
-            "a window manager such as openbox, xfwm4, KWin or Mutter does";
+      why = {"FOCUS_X11_NO_ACTIVE_WINDOW", ""};
       return false;
     }
     // Listen before reading, so that no change falls between the two.
@@ -138,19 +137,19 @@ std::string ExecutableName(int pid, const std::string& procRoot) {
   return comm;
 }
 
-std::unique_ptr<FocusWatcher> OpenX11FocusWatcher(const std::string& display, std::string& why) {
+std::unique_ptr<FocusWatcher> OpenX11FocusWatcher(const std::string& display, FocusWords& why) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
   if (xcb_connection_has_error(connection)) {
     xcb_disconnect(connection);
-    why = "cannot connect to the X server" + (display.empty() ? std::string() : " " + display);
+    why = {"FOCUS_X11_NO_CONNECT", display};
     return nullptr;
   }
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
   for (int i = 0; i < screenNumber && it.rem > 0; ++i) xcb_screen_next(&it);
   if (it.rem == 0) {
     xcb_disconnect(connection);
-    why = "the X server has no screen " + std::to_string(screenNumber);
+    why = {"FOCUS_X11_NO_SCREEN", std::to_string(screenNumber)};
     return nullptr;
   }
   auto watcher = std::make_unique<X11FocusWatcher>(connection, it.data->root);

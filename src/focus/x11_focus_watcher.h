@@ -5,13 +5,14 @@
 #include <string>
 
 #include "focus/focus_watcher.h"
+#include "focus/focus_words.h"
 
 namespace tarvolin::focus {
 
 // Connects to `display` (empty: $DISPLAY). Nothing, with the reason in `why`,
 // when there is no X server or its window manager does not publish the active
 // window.
-std::unique_ptr<FocusWatcher> OpenX11FocusWatcher(const std::string& display, std::string& why);
+std::unique_ptr<FocusWatcher> OpenX11FocusWatcher(const std::string& display, FocusWords& why);
 
 // The executable's name of process `pid`: the last part of /proc/PID/exe, or
 // /proc/PID/comm (at most 15 characters) when the link cannot be read.

@@ -50,7 +50,7 @@ class AppRulesDialogTest : public DialogTest {
   }
   static std::string StoredRules() { return GetProfileString(kAppProfilesSection, "Rules", "(none)"); }
 
-  ui::FocusWatchState watch{"X11 _NET_ACTIVE_WINDOW watcher", "", ""};
+  ui::FocusWatchState watch{"X11 _NET_ACTIVE_WINDOW watcher", {}, {}};
   int changes = 0;
 };
 
@@ -142,21 +142,28 @@ TEST_F(AppRulesDialogTest, StoredRulesThatCannotBeReadAreShownWithWordsAndKept) 
   EXPECT_EQ(changes, 0);
 }
 
+// The reasons and hints in the program's language, Chinese too.
 TEST_F(AppRulesDialogTest, TheStatusLineNamesTheWatcherOrSaysWhatToDo) {
   struct Case {
     ui::FocusWatchState state;
+    int language;
     std::vector<std::string> shown;
   };
+  const focus::FocusWords gnome{"FOCUS_HINT_GNOME", ""};
+  const focus::FocusWords noSession{"FOCUS_NO_SESSION", ""};
+  const focus::FocusWords noX{"FOCUS_X11_NO_CONNECT", ":9"};
   const std::vector<Case> cases = {
-      {{"X11 _NET_ACTIVE_WINDOW watcher", "", ""}, {"Watching the focused window", "X11 _NET_ACTIVE_WINDOW"}},
-      {{"GNOME Shell extension", "", "gnome-extensions enable tarvolin"},
-       {"GNOME Shell extension", "gnome-extensions enable tarvolin"}},
-      {{"", "no display server: run tarvolin in a desktop session", ""},
-       {"Cannot see the focused window", "run tarvolin in a desktop session"}},
+      {{"X11 _NET_ACTIVE_WINDOW watcher", {}, {}}, 0, {"Watching the focused window", "X11 _NET_ACTIVE_WINDOW"}},
+      {{"GNOME Shell extension", {}, gnome}, 0, {"GNOME Shell extension", "gnome-extensions enable tarvolin"}},
+      {{"", noSession, {}}, 0, {"Cannot see the focused window", "neither WAYLAND_DISPLAY nor DISPLAY is set"}},
+      {{"", noX, {}}, kChinese, {"无法得知焦点窗口", "X11：无法连接到 X 服务器 :9"}},
+      {{"", {"FOCUS_BUS_NAME_FREE", "org.tarvolin.Tarvolin"}, gnome},
+       kChinese,
+       {"没有程序拥有 org.tarvolin.Tarvolin", "如果没有反应", "然后重新登录"}},
   };
   for (const auto& c : cases) {
     watch = c.state;
-    auto d = Open();
+    auto d = Open(c.language);
     const std::string text = Control<QLabel>(*d, ui::kIdAppRulesStatus)->text().toStdString();
     for (const auto& part : c.shown) EXPECT_NE(text.find(part), std::string::npos) << text;
   }

@@ -47,9 +47,9 @@ class PrivateBus : public ::testing::Test {
 test::BackgroundChild* PrivateBus::bus_ = nullptr;
 
 TEST_F(PrivateBus, ReceivesTheScriptsCallsAndAnswersCurrent) {
-  std::string why;
+  FocusWords why;
   auto watcher = OpenDbusFocusWatcher("KWin script", why);
-  ASSERT_TRUE(watcher) << why;
+  ASSERT_TRUE(watcher) << why.key;
   EXPECT_STREQ(watcher->Backend(), "KWin script");
   test::ChildResult call;
   std::thread caller([&] { call = ScriptCall("firefox", "Navigator"); });  // it waits for the answer
@@ -69,7 +69,7 @@ TEST_F(PrivateBus, ReceivesTheScriptsCallsAndAnswersCurrent) {
     return answered.load();
   });
   asker.join();
-  ASSERT_TRUE(asked) << why;
+  ASSERT_TRUE(asked) << why.key;
   EXPECT_EQ(*asked, (std::vector<std::string>{"firefox", "Navigator"}));
 
   // Wayland windows: the class is the app_id and the instance often the same.
@@ -82,9 +82,9 @@ TEST_F(PrivateBus, ReceivesTheScriptsCallsAndAnswersCurrent) {
 }
 
 TEST_F(PrivateBus, BadCallsAreRefusedAndChangeNothing) {
-  std::string why;
+  FocusWords why;
   auto watcher = OpenDbusFocusWatcher("GNOME Shell extension", why);
-  ASSERT_TRUE(watcher) << why;
+  ASSERT_TRUE(watcher) << why.key;
   test::ChildResult bad;
   std::atomic<bool> answered{false};
   std::thread caller([&] {
@@ -105,18 +105,19 @@ TEST_F(PrivateBus, BadCallsAreRefusedAndChangeNothing) {
 
 TEST_F(PrivateBus, OneReceiverAtATimeAndDesktopsChooseIt) {
   const auto kde = OpenFocusWatcher({"wayland-0", "", "KDE"});
-  ASSERT_TRUE(kde.watcher) << kde.problem;
+  ASSERT_TRUE(kde.watcher) << kde.problem.key;
   EXPECT_STREQ(kde.watcher->Backend(), "KWin script");
   const auto gnome = OpenFocusWatcher({"wayland-0", "", "ubuntu:GNOME"});
   EXPECT_FALSE(gnome.watcher);
-  EXPECT_NE(gnome.problem.find("already receives"), std::string::npos) << gnome.problem;
-  EXPECT_NE(gnome.problem.find("gnome-extensions enable tarvolin-focus@tarvolin"), std::string::npos);
+  EXPECT_EQ(gnome.problem, (FocusWords{"FOCUS_BUS_NAME_TAKEN", kFocusBusName}));
+  EXPECT_NE(FocusText(gnome.problem, 0).find("already receives"), std::string::npos);
+  EXPECT_NE(FocusText(gnome.hint, 0).find("gnome-extensions enable tarvolin-focus@tarvolin"), std::string::npos);
 }
 
 TEST_F(PrivateBus, CtlCurrentAsksTheRunningReceiver) {
-  std::string why;
+  FocusWords why;
   auto watcher = OpenDbusFocusWatcher("KWin script", why);
-  ASSERT_TRUE(watcher) << why;
+  ASSERT_TRUE(watcher) << why.key;
   std::thread report([&] { ScriptCall("steam", "steamwebhelper"); });
   EXPECT_TRUE(WaitForIds(*watcher, {"steam", "steamwebhelper"}));
   report.join();

@@ -22,7 +22,7 @@ TEST(SwayFocus, FollowsTheFocusedToplevel) {
   ASSERT_TRUE(sway.StartWindow("org.example.Alpha"));
   ASSERT_TRUE(sway.StartWindow("org.example.Beta"));
   const auto opened = OpenFocusWatcher({sway.WaylandDisplay(), "", "sway"});
-  ASSERT_TRUE(opened.watcher) << opened.problem;
+  ASSERT_TRUE(opened.watcher) << opened.problem.key;
   EXPECT_STREQ(opened.watcher->Backend(), "wlroots");
   auto& watcher = *opened.watcher;
   // The window mapped last has the focus.
@@ -68,18 +68,18 @@ TEST(WaylandFocus, WestonOffersNoToplevelListAndSaysSo) {
   OpenedWatcher opened;
   test::WaitUntil([&] {
     opened = OpenFocusWatcher({socket, "", "weston"});
-    return opened.problem.find("cannot connect") == std::string::npos &&
-           opened.problem.find("did not answer") == std::string::npos;
+    return opened.problem.key != "FOCUS_WAYLAND_NO_CONNECT" && opened.problem.key != "FOCUS_WAYLAND_NO_ANSWER";
   });
   EXPECT_FALSE(opened.watcher);
-  EXPECT_EQ(opened.problem, "Wayland: this Wayland compositor does not offer zwlr_foreign_toplevel_manager_v1 "
+  EXPECT_EQ(FocusText(opened.problem, 0), "Wayland: this Wayland compositor does not offer zwlr_foreign_toplevel_manager_v1 "
                             "(wlroots compositors such as Sway, Hyprland, river, labwc and Wayfire do)");
 }
 
 TEST(WaylandFocus, AMissingCompositorIsNamed) {
   const auto opened = OpenFocusWatcher({"/nonexistent/wayland-0", "", ""});
   EXPECT_FALSE(opened.watcher);
-  EXPECT_EQ(opened.problem, "Wayland: cannot connect to the Wayland compositor /nonexistent/wayland-0");
+  EXPECT_EQ(FocusText(opened.problem, 0), "Wayland: cannot connect to the Wayland compositor /nonexistent/wayland-0");
+  EXPECT_EQ(FocusText(opened.problem, 1), "Wayland：无法连接到混成器 /nonexistent/wayland-0");
 }
 
 }  // namespace

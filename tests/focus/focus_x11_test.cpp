@@ -22,9 +22,9 @@ TEST(X11Focus, FollowsTheActiveWindow) {
   const std::string b = desktop.StartXmessage("B");
   ASSERT_FALSE(a.empty()) << desktop.Problem();
   ASSERT_FALSE(b.empty()) << desktop.Problem();
-  std::string why;
+  FocusWords why;
   auto watcher = OpenX11FocusWatcher(desktop.Display(), why);
-  ASSERT_TRUE(watcher) << why;
+  ASSERT_TRUE(watcher) << why.key;
   EXPECT_STREQ(watcher->Backend(), "X11");
   for (int round = 0; round < 3; ++round) {
     ASSERT_TRUE(desktop.Activate(a));
@@ -44,13 +44,14 @@ TEST(X11Focus, ChosenForAnX11SessionAndSaysWhyNot) {
   X11Desktop desktop;
   ASSERT_TRUE(desktop.Ready()) << desktop.Problem();
   const auto opened = OpenFocusWatcher({"", desktop.Display(), "openbox"});
-  ASSERT_TRUE(opened.watcher) << opened.problem;
+  ASSERT_TRUE(opened.watcher) << opened.problem.key;
   EXPECT_STREQ(opened.watcher->Backend(), "X11");
 
   const auto none = OpenFocusWatcher({"", ":999", ""});
   EXPECT_FALSE(none.watcher);
-  EXPECT_EQ(none.problem, "X11: cannot connect to the X server :999");
-  EXPECT_EQ(OpenFocusWatcher({}).problem, "no graphical session: neither WAYLAND_DISPLAY nor DISPLAY is set");
+  EXPECT_EQ(FocusText(none.problem, 0), "X11: cannot connect to the X server :999");
+  EXPECT_EQ(FocusText(OpenFocusWatcher({}).problem, 0), "no graphical session: neither WAYLAND_DISPLAY nor DISPLAY is set");
+  EXPECT_EQ(FocusText(OpenFocusWatcher({}).problem, 1), "没有图形会话：WAYLAND_DISPLAY 和 DISPLAY 均未设置");
 }
 
 TEST(X11Focus, WithoutAWindowManagerItSaysSo) {
@@ -59,15 +60,16 @@ TEST(X11Focus, WithoutAWindowManagerItSaysSo) {
   test::BackgroundChild xvfb({"/usr/bin/Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp"}, {}, dir / "xvfb.err");
   const auto number = xvfb.ReadLine(15000);
   ASSERT_TRUE(number && !number->empty());
-  std::string why;
+  FocusWords why;
   std::unique_ptr<FocusWatcher> watcher;
   // The number comes once the server listens; the first connection may still race it.
   test::WaitUntil([&] {
     watcher = OpenX11FocusWatcher(":" + *number, why);
-    return why.find("cannot connect") == std::string::npos;
+    return why.key != "FOCUS_X11_NO_CONNECT";
   });
   EXPECT_FALSE(watcher);
-  EXPECT_NE(why.find("does not publish the active window"), std::string::npos) << why;
+  EXPECT_EQ(why.key, "FOCUS_X11_NO_ACTIVE_WINDOW");
+  EXPECT_NE(FocusText(why, 0).find("does not publish the active window"), std::string::npos) << FocusText(why, 0);
 }
 
 TEST(X11Focus, CtlCurrentPrintsTheIdsAndTheRule) {

@@ -217,9 +217,12 @@ void AppRulesDialog::ShowWatch() {
   QString text;
   if (!state.backend.empty()) {
     text = LangText("APP_RULES_WATCHING", l) + Q(state.backend);
-    if (!state.hint.empty()) text += QStringLiteral("\n") + LangText("APP_RULES_HINT", l) + Q(state.hint);
   } else {
-    text = LangText("APP_RULES_NO_WATCHER", l) + Q(state.problem);
+    text = LangText("APP_RULES_NO_WATCHER", l) + Q(focus::FocusText(state.problem, l));
+  }
+  // What turns a desktop's script on: it may be off while the bus name is ours.
+  if (!state.hint.Empty()) {
+    text += QStringLiteral("\n") + LangText("APP_RULES_HINT", l) + Q(focus::FocusText(state.hint, l));
   }
   status_->setText(text);
 }

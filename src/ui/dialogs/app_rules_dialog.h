@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/app/app_profile_rules.h"
+#include "focus/focus_words.h"
 #include "ui/dialogs/dialog_buttons.h"
 #include "ui/dialogs/skinned_dialog.h"
 
@@ -39,9 +40,9 @@ inline constexpr int kIdAppRulesProblem = 1310;
 
 // What the focus watcher of the running program says.
 struct FocusWatchState {
-  std::string backend;  // the watcher that runs, or "" when none does
-  std::string problem;  // without one: why, and what to do
-  std::string hint;     // a desktop's script: what turns it on
+  std::string backend;         // the watcher that runs, or "" when none does
+  focus::FocusWords problem;  // without one: why
+  focus::FocusWords hint;     // a desktop's script: what turns it on
 };
 
 struct AppRulesContext {

@@ -68,7 +68,7 @@ void AppProfileFollow::ReadWatcher() {
   if (!watcher_->Dispatch()) {
     notifier_.reset();
     watcher_.reset();
-    problem_ = "the connection to the display server was lost";
+    problem_ = {"FOCUS_DISPLAY_LOST", ""};
     return;
   }
   if (watcher_->Changes() == seen_) return;

@@ -37,11 +37,11 @@ class AppProfileFollow : public QObject {
   explicit AppProfileFollow(Hooks hooks, QObject* parent = nullptr);
   ~AppProfileFollow() override;
 
-  // Why no watcher works and what to do, or "" while one works.
-  const std::string& Problem() const { return problem_; }
+  // Why no watcher works, or nothing while one works.
+  const focus::FocusWords& Problem() const { return problem_; }
   const char* Backend() const { return watcher_ ? watcher_->Backend() : ""; }
-  // A desktop's script tells the focus: what turns it on ("" for the others).
-  const std::string& Hint() const { return hint_; }
+  // A desktop's script tells the focus: what turns it on (nothing for the others).
+  const focus::FocusWords& Hint() const { return hint_; }
   // The focused application's ids as the watcher last told them.
   std::vector<std::string> FocusedIds() const;
   // The ids of the applications focused since the start, the latest first, each once.
@@ -59,8 +59,8 @@ class AppProfileFollow : public QObject {
   Hooks hooks_;
   std::unique_ptr<focus::FocusWatcher> watcher_;
   std::unique_ptr<QSocketNotifier> notifier_;
-  std::string problem_;
-  std::string hint_;
+  focus::FocusWords problem_;
+  focus::FocusWords hint_;
   std::vector<std::string> seenIds_;
   ProfileFollower follower_;
   std::uint64_t seen_ = 0;
