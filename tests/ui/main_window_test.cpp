@@ -82,6 +82,7 @@ TEST_F(MainWindowTest, ProfileButtonSwitchesTheKeyboardTheSameProfileOnlyRereads
   std::vector<std::uint8_t> commands;
   keyboard->SetFrameObserver([&](Bytes frame) { commands.push_back(frame[3]); });
   Click(kIdProfile3);
+  Settle();
   keyboard->SetFrameObserver({});
   EXPECT_FALSE(commands.empty());
   // Reads only: no profile write, no key page, no macro area.
@@ -520,6 +521,7 @@ TEST_F(MainWindowTest, AboutBoxOpenedTwiceIsOneBox) {
 TEST_F(MainWindowTest, ReportRateButtonWritesTheKeyboardAndShowsTheChoice) {
   Connect();
   Click(kIdReport3);
+  Settle();
   EXPECT_TRUE(Button(kIdReport3)->IsSelected());
   EXPECT_FALSE(Button(kIdReport1)->IsSelected());
   LightState fresh;

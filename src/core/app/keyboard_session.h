@@ -92,7 +92,14 @@ class KeyboardSession {
   SessionRequestId WriteKeySheet(const std::string& path, int languageIndex);
   SessionRequestId Backup(const std::string& path);  // what the keyboard holds, as a configuration file
   SessionRequestId SelectProfile(int profile);
-  SessionRequestId ReadLighting();
+  // The lighting of the mirror's selected profile read anew; a `profile` of 0..2
+  // becomes the selected one first (the one whose record and map edits write),
+  // even when the keyboard then cannot be read: its fields show as the last read
+  // found them.
+  SessionRequestId ReadLighting(int profile = -1);
+  // After a change made on the keyboard itself: the read without the per-key map,
+  // the report rate and the tool kept.
+  SessionRequestId RefreshLighting();
   // `continues`: the edit goes on the last one of the same slider (a drag), and
   // their history entries merge.
   SessionRequestId EditLighting(const LightEdit& edit, bool continues = false);
@@ -140,9 +147,6 @@ class KeyboardSession {
     std::string redo;
   };
   HistoryLabels NextHistoryLabels(int languageIndex) const;
-  // A lighting edit a front end wrote to the keyboard itself (the lighting panel):
-  // its entry in the history. `continues` as for EditLighting.
-  void RecordLighting(const LightStep& step, bool continues);
 
   // The view: what the keyboard holds with the pending edits on top.
   Document View() const;
@@ -152,10 +156,13 @@ class KeyboardSession {
   bool HasPendingEdits() const;
   PendingEdits Pending() const;
   LightState Lighting() const;
+  // The lighting panel opened or closed: the user mode is written to the keyboard
+  // only while it is open. The settings file keeps the flag; a read takes it from there.
+  void SetLightingPanelOpen(bool open);
   bool Connected() const;
-  // The link, for the windows that still talk to the keyboard themselves (the
-  // lighting panel, the key editor's profile, the profile and update dialogs) and
-  // for the consumer listener; nothing else may use it while a job runs.
+  // The link, for the windows that still talk to the keyboard themselves (the key
+  // editor's profile, the profile and update dialogs) and for the consumer
+  // listener; nothing else may use it while a job runs.
   DeviceLink& Link() { return *link_; }
   int ActiveProfile() const;  // -1 while unknown
   // The view's key sheet as pictures for a printer, one per hardware profile, at
@@ -203,7 +210,8 @@ class KeyboardSession {
   bool UploadWhole(SessionResult& r, Document doc);
   void DoBackup(SessionResult& r, const std::string& path);
   void DoSelectProfile(SessionResult& r, int profile);
-  void DoReadLighting(SessionResult& r);
+  // `profile` as for ReadLighting; `afterKeyboardChange` as RefreshLighting reads.
+  void DoReadLighting(SessionResult& r, int profile, bool afterKeyboardChange);
   // A lighting edit, its history entry made when the keyboard took it.
   void DoLightOp(SessionResult& r, const LightEdit& edit, bool continues);
   // A lighting entry of the history written back (undo) or again (redo).

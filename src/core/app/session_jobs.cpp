@@ -171,11 +171,18 @@ void KeyboardSession::DoSelectProfile(SessionResult& r, int profile) {
   Done(r);
 }
 
-void KeyboardSession::DoReadLighting(SessionResult& r) {
+void KeyboardSession::DoReadLighting(SessionResult& r, int profile, bool afterKeyboardChange) {
+  if (profile >= 0 && profile < kHardwareProfiles) {
+    std::lock_guard lock(stateMutex_);
+    light_.SelectedProfile = profile;
+    DecodeSelectedRecord(light_, DecodeScope::Full);
+  }
   DeviceTransaction transaction(*link_);
-  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  // A keyboard that does not answer is read all the same: the read then finds no
+  // effect list, and the mirror offers none rather than what an earlier read found.
+  if (const int rc = Claim(); rc == DEV_BUSY) return FailDevice(r, rc);
   LightState s = Lighting();
-  const int rc = LightReadAll(s, *link_);
+  const int rc = afterKeyboardChange ? LightRefresh(s, *link_) : LightReadAll(s, *link_);
   {
     std::lock_guard lock(stateMutex_);
     light_ = s;  // what was read; the parts that failed keep their values
@@ -192,8 +199,9 @@ void KeyboardSession::DoLightOp(SessionResult& r, const LightEdit& edit, bool co
   const LightBytes before = LightBytesOf(s, profile);
   const int rc = RunLightEdit(edit, s, *link_);
   // LIGHT_REFUSED shares its value with DEV_BUSY; with the keyboard lock claimed
-  // above, it can only be the refusal.
+  // above, it can only be the refusal, made before anything was sent.
   if (rc == LIGHT_REFUSED) return Fail(r, SessionCode::kRefused);
+  r.sent = true;
   // The mirror takes the change only when the keyboard did: it shows what the
   // keyboard holds, and the result says what did not happen.
   if (rc != DEV_OK) return FailDevice(r, rc);

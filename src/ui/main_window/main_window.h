@@ -19,7 +19,6 @@
 
 #include "core/app/keyboard_session.h"
 #include "core/common/core_events.h"
-#include "core/lighting/light_state.h"
 #include "core/document/profile_host.h"
 #include "core/document/profile_menu.h"
 #include "ui/dialogs/about_box.h"
@@ -146,7 +145,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   void ConnectCommands();
   void ApplyFlip();
   void ShowProfileSelected(int profile);
-  void ShowReportRate(int rate);
   void RebuildKeyView();
   // The key faces from the view the window shows, in the active profile's table.
   void RefreshCaptions(int languageIndex);
@@ -210,7 +208,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public ProfileHost {
   KeyEditorLauncher* keyEditor_ = nullptr;
   ProfileManagerLauncher* profileManager_ = nullptr;
   UpdateDialogLauncher* updateDialog_ = nullptr;
-  LightState lightState_;  // the mirror of the keyboard's lighting
   std::unique_ptr<LightingPanel> lighting_;
   std::unique_ptr<TrayIcon> tray_;
   std::map<int, CPngButton*> buttons_;

@@ -34,6 +34,10 @@ bool ConflictsWithWork(int id) {
   return false;
 }
 
+bool IsLightingJob(SessionJob job) {
+  return job == SessionJob::kReadLighting || job == SessionJob::kEditLighting || job == SessionJob::kReportRate;
+}
+
 // The results after which the view holds something new.
 bool ChangesView(SessionJob job) {
   switch (job) {
@@ -107,16 +111,19 @@ void MainWindow::OnResult(const SessionResult& result) {
   const bool goneAgain = result.job == SessionJob::kKeyboardBack &&
                          (result.code == SessionCode::kNoReply || result.code == SessionCode::kWriteFailed ||
                           !session_->Connected());
-  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain) SayResult(result);
+  bool say = !result.Ok() && result.code != SessionCode::kCancelled && !goneAgain;
+  // The lighting panel's own requests: it shows what each brought, and knows
+  // which of its failures are to be said.
+  if (IsLightingJob(result.job)) say = lighting_ && lighting_->OnResult(result);
+  if (say) SayResult(result);
   NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
   if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
   // A lighting entry written back, or not all of it: the panel and the rate
-  // buttons show what the keyboard holds now.
+  // buttons show what the keyboard holds once it is read.
   if ((result.job == SessionJob::kUndo || result.job == SessionJob::kRedo) && lighting_ &&
       result.code != SessionCode::kCancelled) {
     lighting_->ReadAll();
-    ShowReportRate(lighting_->ReportRate());
   }
   if (result.Ok() && then) then(result);
   if (!result.Ok() && failed) failed();
