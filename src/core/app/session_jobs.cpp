@@ -178,9 +178,15 @@ void KeyboardSession::DoReadLighting(SessionResult& r, int profile, bool afterKe
     DecodeSelectedRecord(light_, DecodeScope::Full);
   }
   DeviceTransaction transaction(*link_);
-  // A keyboard that does not answer is read all the same: the read then finds no
-  // effect list, and the mirror offers none rather than what an earlier read found.
-  if (const int rc = Claim(); rc == DEV_BUSY) return FailDevice(r, rc);
+  if (const int rc = Claim(); rc != DEV_OK) {
+    // A keyboard that does not answer offers nothing: the mirror shows no effect
+    // rather than what an earlier read found. One another program holds keeps it.
+    if (rc != DEV_BUSY) {
+      std::lock_guard lock(stateMutex_);
+      ForgetOfferedEffects(light_);
+    }
+    return FailDevice(r, rc);
+  }
   LightState s = Lighting();
   const int rc = afterKeyboardChange ? LightRefresh(s, *link_) : LightReadAll(s, *link_);
   {

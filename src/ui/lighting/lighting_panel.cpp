@@ -88,15 +88,13 @@ bool LightingPanel::OnResult(const SessionResult& result) {
   }
   // An edit the lighting as it is rules out changed nothing, here or in the
   // keyboard: only the effect list, which the user moved, goes back.
-  if (result.code == SessionCode::kRefused && !result.sent) {
-    if (asked.edit && asked.op == LightOp::kEffect) Refresh();
+  if (asked.edit && result.code == SessionCode::kRefused && !result.sent) {
+    if (asked.op == LightOp::kEffect) Refresh();
     return false;
   }
   if (asked.edit && result.code != SessionCode::kCancelled) AfterFailedWrite(result);
   Refresh();
-  if (result.code == SessionCode::kCancelled || asked.quiet) return false;
-  // A read that failed because the keyboard went away: the next plug reads it anew.
-  return asked.edit || host_.session->Connected();
+  return asked.edit && result.code != SessionCode::kCancelled;
 }
 
 void LightingPanel::AfterFailedWrite(const SessionResult& result) {
@@ -106,9 +104,7 @@ void LightingPanel::AfterFailedWrite(const SessionResult& result) {
   // Another program held the keyboard all along: nothing was written, and a read
   // now would only wait for it again.
   if (result.code == SessionCode::kBusy) return;
-  Asked read;
-  read.quiet = true;
-  Track(host_.session->ReadLighting(), std::move(read));
+  Track(host_.session->ReadLighting(), {});
 }
 
 void LightingPanel::ArmKeyboardRefresh() {
@@ -117,9 +113,7 @@ void LightingPanel::ArmKeyboardRefresh() {
 
 void LightingPanel::KeyboardRefreshDue() {
   refreshTimer_.stop();
-  Asked read;
-  read.quiet = true;
-  Track(host_.session->RefreshLighting(), std::move(read));
+  Track(host_.session->RefreshLighting(), {});
 }
 
 void LightingPanel::SelectProfile(int profile) {

@@ -105,8 +105,11 @@ class LightingPanel : public QObject {
   void ReadAll();
   // The result of a lighting or report-rate request (any other is not the
   // panel's): the panel shows the mirror as it now is, and after a failed write
-  // asks for a read. True when the failure is to be said: a refusal of an edit the
-  // lighting as it is rules out, a cancel, and the read after a failed write are not.
+  // asks for a read. True when the failure is to be said: that of a write, unless
+  // cancelled or refused as the lighting is (a key click outside the per-key
+  // effect). A read's is not: it follows what said its own result (a switch, an
+  // import, an undo, a failed write) or what nobody asked for (the keyboard
+  // back, its own change), and the panel shows what it found.
   bool OnResult(const SessionResult& result);
   // A request of the panel's has not come back yet.
   bool Waiting() const { return !asked_.empty(); }
@@ -196,10 +199,7 @@ class LightingPanel : public QObject {
   // A request of the panel's, and what follows its success.
   struct Asked {
     LightOp op = LightOp::kEffect;
-    bool edit = false;     // an edit (else a read)
-    // A read the user did not ask for (after a failed write, whose failure was said,
-    // or after a change made on the keyboard): its failure is not said.
-    bool quiet = false;
+    bool edit = false;  // an edit (else a read)
     std::function<void()> shown;
   };
   void Track(SessionRequestId id, Asked asked);
