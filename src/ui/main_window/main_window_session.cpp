@@ -118,7 +118,9 @@ void MainWindow::OnResult(const SessionResult& result) {
   if (say) SayResult(result);
   NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
-  if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
+  // The lighting of a keyboard read whole; one whose read failed went away again
+  // or is held by another program, and its next read brings the lighting too.
+  if (result.job == SessionJob::kKeyboardBack && result.Ok() && lighting_) lighting_->ReadAll();
   // A lighting entry written back, or not all of it: the panel and the rate
   // buttons show what the keyboard holds once it is read.
   if ((result.job == SessionJob::kUndo || result.job == SessionJob::kRedo) && lighting_ &&
