@@ -13,6 +13,7 @@
 
 #include "core/device/consumer_listener.h"
 #include "core/lang/language.h"
+#include "core/lighting/light_change.h"
 #include "core/lighting/light_settings.h"
 #include "panel_fixture.h"
 #include "ui/common/control_ids.h"
@@ -465,6 +466,34 @@ TEST_F(LightingPanelTest, RefusedWriteLeavesThePanelEqualToTheKeyboard) {
   EXPECT_FALSE(LightIsLit(Mirror(), kKeyQ));
   EXPECT_EQ(FrameOf(kKeyQ), kBlack);
   EXPECT_EQ(said_.size(), 2u);
+}
+
+// Edits made while an earlier one is on its way: when that one fails, those
+// still waiting for the keyboard are dropped with it (cancelled, not said); one
+// failure is said, and the panel shows exactly what the keyboard then holds.
+TEST_F(LightingPanelTest, AFailureAmongQueuedEditsIsSaidOnceAndThePanelShowsTheKeyboard) {
+  StartPanel(kPanelEffects, PerKeyRecord);
+  panel_->Open();
+  std::string error;
+  const auto fault = vkbd::ParseFaultSpec("noreply:4", &error);  // every attempt of the first claim
+  ASSERT_TRUE(fault) << error;
+  keyboard_->AddFault(*fault);
+  ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  ASSERT_TRUE(panel_->KeyClicked(kKeyA));
+  QTest::mouseClick(panel_->Control(ids::kAllOn), Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_EQ(said_[0].code, SessionCode::kNoReply);
+  EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), 0) << "the failed click wrote nothing";
+  EXPECT_EQ(LightBytesOf(Mirror(), 0).keyMap, Memory().banks[0]);
+  for (const int key : {kKeyQ, kKeyA, kKeyEsc})
+    EXPECT_EQ(FrameOf(key), LightIsLit(Mirror(), key) ? kGreen : kBlack) << key;
+  // The keyboard answers again: the next click is written.
+  ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
+  EXPECT_EQ(FrameOf(kKeyQ), kGreen);
+  EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), LedMask(10));
+  EXPECT_EQ(said_.size(), 1u);
 }
 
 TEST_F(LightingPanelTest, UnreadableKeyboardLeavesTheListEmpty) {

@@ -159,6 +159,25 @@ TEST_F(MainWindowLightingTest, AKeyClickWhileAnotherProgramHoldsTheKeyboardDoesN
   }
 }
 
+// Another program holds the keyboard for the session's whole wait: the clicks
+// made meanwhile give one message, naming the holder, not one each after a wait
+// of its own; nothing is written and the panel shows what the keyboard holds.
+TEST_F(MainWindowLightingTest, ClicksWhileAnotherProgramHoldsTheKeyboardThroughoutAreSaidOnce) {
+  ConnectWithLock();
+  const auto before = keyboard->Model().Snapshot();
+  tarvolin::test::LockHolder holder(vkbd::EmulatedKeyboardLockPath(state));
+  Click(kKeyQ);
+  Click(kKeyA);
+  QTest::mouseClick(FindControl<QWidget>(window.get(), light_ids::kAllOn), Qt::LeftButton);
+  EXPECT_TRUE(prompts.messages.empty()) << "nothing is said while the session waits";
+  ASSERT_EVENTUALLY(!window->Lighting().Waiting(), 3 * kWaitMs);
+  ASSERT_EQ(prompts.messages, std::vector<std::string>{"SESSION_LIGHT_FAILED"});
+  EXPECT_TRUE(prompts.texts[0].contains(QString::fromStdString(holder.Name()))) << prompts.texts[0].toStdString();
+  EXPECT_EQ(keyboard->Model().Snapshot().banks, before.banks);
+  EXPECT_FALSE(LightIsLit(session->Lighting(), kKeyQ));
+  EXPECT_FALSE(LightIsLit(session->Lighting(), kKeyA));
+}
+
 // The keyboard does not answer the write: the failure is said with its reason,
 // in the user's language, and the panel then shows what the keyboard holds as
 // read again, a change another program made meanwhile included.
