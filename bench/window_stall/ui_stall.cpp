@@ -1,6 +1,6 @@
 // The longest time the main window's thread does not answer, with the keyboard
 // at 1 kHz polling, during: an Apply of the largest macro area, an import, a
-// lighting edit (a report-rate click, written by the lighting panel), a reconnect
+// lighting edit (a report-rate click, the lighting panel's request), a reconnect
 // and its read, and an Apply while another program holds the keyboard for 10 s.
 // A QTimer ticks every 5 ms on that thread; the figure is its largest gap.
 // Goal: 50 ms or less in every case. Run on the offscreen platform.
@@ -27,6 +27,7 @@
 #include "core/platform/file_lock.h"
 #include "ui/common/control_ids.h"
 #include "ui/dialogs/prompts.h"
+#include "ui/lighting/lighting_panel.h"
 #include "ui/main_window/main_window.h"
 #include "ui/shell/core_events_bridge.h"
 #include "ui/shell/ui_thread.h"
@@ -134,7 +135,8 @@ int Run() {
   LongestGapMs([&] { window.Command(kCmdExport); }, idle);
   report("import", LongestGapMs([&] { window.Command(kCmdImport); }, idle));
 
-  report("lighting_edit_report_rate", LongestGapMs([&] { window.Command(kIdReport3); }, [] { return true; }));
+  report("lighting_edit_report_rate",
+         LongestGapMs([&] { window.Command(kIdReport3); }, [&] { return !window.Lighting().Waiting(); }));
 
   const int views = window.ViewsShown();
   keyboard->Unplug();

@@ -23,6 +23,7 @@ using vkbd::FirmwareMemory;
 // Control ids of keys the lighting tests light.
 inline constexpr int kEsc = 1022;
 inline constexpr int kKeyQ = 1044;  // LED 10
+inline constexpr int kKeyA = 1058;  // LED 11
 
 struct Frame {
   int command;

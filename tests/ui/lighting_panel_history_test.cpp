@@ -1,18 +1,26 @@
-// Every lighting-panel edit and the report rate become one entry of the edit
-// history, holding exactly the bytes the edit changed: written back, the entry
-// leaves the keyboard's memory as it was before the edit. A slider drag is one entry.
+// Every lighting-panel edit and the report rate become one entry of the session's
+// edit history, holding exactly the bytes the edit changed: undone, the entry
+// leaves the keyboard's memory as it was before the edit, and redone as after it.
+// A slider drag is one entry.
 #include <QMouseEvent>
 #include <QTest>
 
-#include "core/lighting/light_change.h"
 #include "panel_fixture.h"
 #include "widgets/skin_color_btn.h"
 
 namespace tarvolin::ui {
 namespace {
 
-
-class PanelHistoryTest : public LightingPanelTest {};
+class PanelHistoryTest : public LightingPanelTest {
+ protected:
+  // Undo or redo of the history's next entry, written back by a job of the session's.
+  void Step(bool undo) {
+    const KeyboardSession::StepOutcome outcome = undo ? session_->Undo() : session_->Redo();
+    ASSERT_EQ(outcome.status, KeyboardSession::StepStatus::kQueued);
+    ASSERT_EVENTUALLY(Arrived(outcome.result.request), kPanelWaitMs);
+  }
+  bool CanUndo() { return session_->NextHistoryLabels(0).canUndo; }
+};
 
 TEST_F(PanelHistoryTest, EachEditIsOneEntryThatSetsTheKeyboardBackByteForByte) {
   StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) {
@@ -44,28 +52,28 @@ TEST_F(PanelHistoryTest, EachEditIsOneEntryThatSetsTheKeyboardBackByteForByte) {
       {"report rate", LightOp::kReportRate, [&] { panel_->ReportRateClicked(1); }},
       {"reset", LightOp::kResetDefault, [&] { panel_->ResetDefault(); }},
   };
+  ASSERT_FALSE(CanUndo());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    steps_.clear();
     const auto before = Memory();
     c.edit();
-    QCoreApplication::processEvents();
-    ASSERT_EQ(steps_.size(), 1u);
-    const LightStep step = steps_.front().first;
-    EXPECT_EQ(step.edit.op, c.op);
-    EXPECT_FALSE(steps_.front().second);
-    EXPECT_NE(step.before, step.after);
+    Settle();
+    ASSERT_TRUE(said_.empty());
     const auto edited = Memory();
     ASSERT_TRUE(edited.params != before.params || edited.banks != before.banks);
 
-    LightState mirror = s_;
-    ASSERT_EQ(LightWriteBytes(mirror, *link_, step.profile, step.after, step.before), DEV_OK);
+    // One entry, its own: a second one, or one merged into the previous edit's,
+    // would not give the memory before exactly this edit back.
+    Step(true);
     EXPECT_EQ(Memory().params, before.params);
     EXPECT_EQ(Memory().banks, before.banks);
-    ASSERT_EQ(LightWriteBytes(mirror, *link_, step.profile, step.before, step.after), DEV_OK);
+    Step(false);
     EXPECT_EQ(Memory().params, edited.params);
     EXPECT_EQ(Memory().banks, edited.banks);
   }
+  // Undone to the start, each edit once: nothing is left to undo.
+  for (std::size_t i = 0; i < std::size(cases); ++i) Step(true);
+  EXPECT_FALSE(CanUndo());
 }
 
 TEST_F(PanelHistoryTest, ADragIsOneEntryAndTheNextDragAnother) {
@@ -76,22 +84,28 @@ TEST_F(PanelHistoryTest, ADragIsOneEntryAndTheNextDragAnother) {
     SliderMouse(ids::kBrightness, type, position, held);
   };
   for (int drag = 0; drag < 2; ++drag) {
-    if (drag == 1) QTest::keyClick(slider, Qt::Key_End);  // back up between the drags
+    if (drag == 1) {
+      QTest::keyClick(slider, Qt::Key_End);  // back up between the drags
+      Settle();
+    }
     send(QEvent::MouseButtonPress, 3, Qt::LeftButton);
     for (int p : {2, 1, 0}) {
       send(QEvent::MouseMove, p, Qt::LeftButton);
       QTest::qWait(kSliderWriteGapMs + 20);  // each position written
     }
     send(QEvent::MouseButtonRelease, 0, Qt::NoButton);
-    QCoreApplication::processEvents();
+    Settle();
   }
-  // Each drag: its first write opens an entry, the others continue it.
-  std::vector<bool> continues;
-  for (const auto& [step, more] : steps_) continues.push_back(more);
-  ASSERT_GE(continues.size(), 4u);
-  EXPECT_EQ(std::count(continues.begin(), continues.end(), false), 2);
-  EXPECT_FALSE(continues.front());
   EXPECT_EQ(Param(kRecBrightness), 0);
+  // Each drag one entry, and one for the step back between them: three undos
+  // give the start back, and then nothing is left.
+  Step(true);
+  EXPECT_EQ(Param(kRecBrightness), 4);
+  Step(true);
+  EXPECT_EQ(Param(kRecBrightness), 0);
+  Step(true);
+  EXPECT_EQ(Param(kRecBrightness), 4);
+  EXPECT_FALSE(CanUndo());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The lighting panel driven through its real controls against the in-process
-// virtual keyboard: what each control writes, what the panel shows afterwards.
+// virtual keyboard: what each control writes, what the panel shows once the
+// keyboard took it, and what it shows and says when the keyboard did not.
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -12,6 +13,7 @@
 
 #include "core/device/consumer_listener.h"
 #include "core/lang/language.h"
+#include "core/lighting/light_change.h"
 #include "core/lighting/light_settings.h"
 #include "panel_fixture.h"
 #include "ui/common/control_ids.h"
@@ -23,7 +25,6 @@
 namespace tarvolin::ui {
 namespace {
 
-constexpr int kKeyA = 1058;      // LED 11
 constexpr int kKeyEsc = 1022;    // LED 0
 constexpr int kPrint = 1091;     // LED 112, shared with keypad 7
 constexpr int kKeypad7 = 1108;
@@ -109,14 +110,16 @@ TEST_F(LightingPanelTest, SpeedDragWritesEachPositionAndShowsItsThumb) {
   auto* slider = Slider(ids::kSpeed);
   ASSERT_TRUE(Shown(ids::kSpeed));
   EXPECT_EQ(slider->Pos(), 4);
-  for (int i = 0; i < 4; ++i) QTest::keyClick(slider, Qt::Key_Left);
-  QCoreApplication::processEvents();
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(slider, Qt::Key_Left);
+    Settle();
+  }
   std::vector<Frame> expected;
   for (std::uint8_t speed : std::initializer_list<std::uint8_t>{1, 2, 3, 4}) {
     const auto framed = Framed({Params(kRecSpeed, {speed})});
     expected.insert(expected.end(), framed.begin(), framed.end());
   }
-  EXPECT_EQ(Frames(), expected);
+  EXPECT_EQ(Traffic(), expected);
   EXPECT_EQ(Param(kRecSpeed), 4);
 
   // The thumb shows the number picture of the position: 5.bmp for position 0.
@@ -142,14 +145,14 @@ TEST_F(LightingPanelTest, SliderDragWritesOnReleaseAndAtMostEvery100ms) {
   clock.start();
   send(QEvent::MouseButtonPress, 3, Qt::LeftButton);
   for (int p : {2, 1, 0, 1}) send(QEvent::MouseMove, p, Qt::LeftButton);
-  QCoreApplication::processEvents();
-  const bool quick = clock.elapsed() < kSliderWriteGapMs;
-  if (quick) {
-    EXPECT_EQ(Frames(), Framed({Params(kRecBrightness, {3})})) << "one write within the first 100 ms";
+  (void)QTest::qWaitFor([&] { return Mirror().brightness == 3; }, kSliderWriteGapMs);
+  if (clock.elapsed() < kSliderWriteGapMs) {
+    EXPECT_EQ(Traffic(), Framed({Params(kRecBrightness, {3})})) << "one write within the first 100 ms";
   }
   send(QEvent::MouseButtonRelease, 1, Qt::NoButton);
-  QCoreApplication::processEvents();
+  Settle();
   EXPECT_EQ(Param(kRecBrightness), 1) << "the position the drag ended at";
+  EXPECT_EQ(slider->Pos(), 1);
   EXPECT_FALSE(slider->Dragging());
 }
 
@@ -177,11 +180,14 @@ TEST_F(LightingPanelTest, LitKeysAreFramedInTheUserColour) {
   EXPECT_EQ(FrameOf(kKeyA), kBlack);
   // A new user colour reframes the lit keys only.
   emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourC))->ColorChosen(QColor(200, 10, 10));
+  Settle();
   EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
   EXPECT_EQ(FrameOf(kKeyA), kBlack);
   // Colour A and multicolour do not take the lit keys' frames away.
   emit qobject_cast<CSkinColorBtn*>(panel_->Control(ids::kColourA))->ColorChosen(QColor(1, 2, 3));
+  Settle();
   QTest::mouseClick(Picture(ids::kMulticolour), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecVariant), 1);
   EXPECT_EQ(FrameOf(kKeyQ), QColor(200, 10, 10));
   EXPECT_EQ(FrameOf(kKeyA), kBlack);
@@ -193,8 +199,8 @@ TEST_F(LightingPanelTest, BrightnessSliderWritesOnlyChanges) {
   auto* slider = Slider(ids::kBrightness);
   QTest::keyClick(slider, Qt::Key_Right);  // already at 4: nothing to send
   QTest::keyClick(slider, Qt::Key_Left);
-  QCoreApplication::processEvents();
-  EXPECT_EQ(Frames(), Framed({Params(kRecBrightness, {3})}));
+  Settle();
+  EXPECT_EQ(Traffic(), Framed({Params(kRecBrightness, {3})}));
   EXPECT_EQ(Param(kRecBrightness), 3);
 }
 
@@ -229,10 +235,12 @@ TEST_F(LightingPanelTest, DirectionPicturesAndPlacesFollowTheEffect) {
     EXPECT_EQ(panel_->Control(ids::kDirectionSecond)->pos(), Layout("CONTROL_BLFXRStaPic" + c.suffix).topLeft());
     if (!c.direction) continue;
     QTest::mouseClick(Picture(ids::kDirectionFirst), Qt::LeftButton);
+    Settle();
     EXPECT_EQ(Param(kRecVariant), kVariantFirst);
     EXPECT_EQ(PictureOf(ids::kDirectionFirst), c.first);
     EXPECT_EQ(PictureOf(ids::kDirectionSecond), c.second);
     QTest::mouseClick(Picture(ids::kDirectionSecond), Qt::LeftButton);
+    Settle();
     EXPECT_EQ(Param(kRecVariant), kVariantSecond);
     EXPECT_TRUE(PictureOf(ids::kDirectionSecond).endsWith("down.bmp"));
     EXPECT_FALSE(PictureOf(ids::kDirectionFirst).endsWith("down.bmp") &&
@@ -245,9 +253,10 @@ TEST_F(LightingPanelTest, UnknownEffectSendsNothingAndTheListKeepsTheKeyboards) 
   panel_->Open();
   Frames();
   ChooseEffect(24);
-  EXPECT_TRUE(Frames().empty());
+  EXPECT_TRUE(Traffic().empty());
   EXPECT_EQ(Combo(ids::kEffectList)->currentData().toInt(), 1);
   EXPECT_EQ(Param(kRecEffect), 1);
+  EXPECT_TRUE(said_.empty()) << "a refusal of the application's own is not said";
 }
 
 TEST_F(LightingPanelTest, ArrowKeysDoNotMoveTheEffectList) {
@@ -265,19 +274,23 @@ TEST_F(LightingPanelTest, ToolsPaintAndErase) {
   panel_->Open();
   EXPECT_EQ(PictureOf(ids::kPaint), "user1down.bmp");
   ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
   EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), LedMask(10));
   EXPECT_EQ(FrameOf(kKeyQ), kGreen);
 
   QTest::mouseClick(Picture(ids::kErase), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecTool), kToolErase);
   EXPECT_EQ(PictureOf(ids::kPaint), "user1up.bmp");
   EXPECT_EQ(PictureOf(ids::kErase), "user2down.bmp");
   Frames();
   ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
   EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), 0);
   EXPECT_EQ(FrameOf(kKeyQ), kBlack);
 
   QTest::mouseClick(Picture(ids::kPaint), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecTool), kToolPaint);
   EXPECT_EQ(PictureOf(ids::kErase), "user2up.bmp");
 }
@@ -292,9 +305,10 @@ TEST_F(LightingPanelTest, KeyClickTogglesExactlyOneLedByte) {
   Frames();
   const auto before = Memory().banks;
   ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
   const std::size_t offset = SlotByteOffset(2, 10);
   const std::uint8_t byte = LedMask(10) | LedMask(11);
-  EXPECT_EQ(Frames(), Framed({Bank(0, static_cast<int>(offset), {byte})}));
+  EXPECT_EQ(Traffic(), Framed({Bank(0, static_cast<int>(offset), {byte})}));
   auto after = Memory().banks;
   EXPECT_EQ(after[0][offset], byte);
   after[0][offset] = before[0][offset];
@@ -302,10 +316,12 @@ TEST_F(LightingPanelTest, KeyClickTogglesExactlyOneLedByte) {
 
   // Print and keypad 7 share one LED: painting one frames both.
   ASSERT_TRUE(panel_->KeyClicked(kPrint));
+  Settle();
   EXPECT_EQ(FrameOf(kKeypad7), kGreen);
   // G keys still open their editor; D1 lights LED 0 (Esc's).
   EXPECT_FALSE(panel_->KeyClicked(GKeyButtons().front()));
   ASSERT_TRUE(panel_->KeyClicked(kIdFirstD));
+  Settle();
   EXPECT_EQ(FrameOf(kKeyEsc), kGreen);
 }
 
@@ -315,8 +331,10 @@ TEST_F(LightingPanelTest, KeyClickOutsidePerKeyEffectDoesNothing) {
   panel_->Open();
   Frames();
   EXPECT_TRUE(panel_->KeyClicked(kKeyQ)) << "open: the click is the panel's";
-  EXPECT_TRUE(Frames().empty());
+  Settle();
+  EXPECT_TRUE(Traffic().empty());
   EXPECT_FALSE(buttons_.at(kKeyQ)->IsFrameOn());
+  EXPECT_TRUE(said_.empty()) << "the session's refusal is not said";
 }
 
 TEST_F(LightingPanelTest, UserModeChangeWritesTheSlotAndRedrawsTheFrames) {
@@ -329,7 +347,8 @@ TEST_F(LightingPanelTest, UserModeChangeWritesTheSlotAndRedrawsTheFrames) {
   EXPECT_EQ(FrameOf(kKeyEsc), kGreen);
   Frames();
   Combo(ids::kUserModeList)->setCurrentIndex(2);
-  EXPECT_EQ(Frames(), Framed({Params(kRecUserSlot, {2})}));
+  Settle();
+  EXPECT_EQ(Traffic(), Framed({Params(kRecUserSlot, {2})}));
   EXPECT_EQ(FrameOf(kKeyEsc), kBlack);
   EXPECT_EQ(FrameOf(kKeyA), kGreen);
 }
@@ -347,12 +366,14 @@ TEST_F(LightingPanelTest, AllOnAndAllOff) {
   ASSERT_NE(allOff, nullptr);
   EXPECT_EQ(allOn->text().toStdString(), LoadLightText("LEDOFF", 0));
   QTest::mouseClick(allOn, Qt::LeftButton);
+  Settle();
   EXPECT_FALSE(allOn->IsSelected());
   for (std::size_t i = 0; i < kUserSlotSize; ++i) EXPECT_EQ(BankByte(0, kUserSlotSize + i), 0xFF) << i;
   EXPECT_EQ(BankByte(0, 0), 0) << "other user modes untouched";
   for (const auto& [id, b] : buttons_) EXPECT_EQ(FrameOf(id), kGreen) << id;
 
   QTest::mouseClick(allOff, Qt::LeftButton);
+  Settle();
   EXPECT_FALSE(allOff->IsSelected());
   for (std::size_t i = 0; i < kUserSlotSize; ++i) EXPECT_EQ(BankByte(0, kUserSlotSize + i), 0) << i;
   for (const auto& [id, b] : buttons_) EXPECT_EQ(FrameOf(id), kBlack) << id;
@@ -362,6 +383,7 @@ TEST_F(LightingPanelTest, ReportRateButtonsFollowTheRecord) {
   StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) { m.params[kRecReportRate] = 2; });
   for (int i = 0; i < 4; ++i) EXPECT_EQ(reportButtons_[static_cast<std::size_t>(i)]->IsSelected(), i == 2) << i;
   panel_->ReportRateClicked(3);
+  Settle();
   EXPECT_EQ(Param(kRecReportRate), 3);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(reportButtons_[static_cast<std::size_t>(i)]->IsSelected(), i == 3) << i;
 }
@@ -376,7 +398,7 @@ TEST_F(LightingPanelTest, ChangeMadeOnTheKeyboardShowsUp) {
     void LightingRefresh() override { panel->ArmKeyboardRefresh(); }
   } events;
   events.panel = panel_.get();
-  ConsumerListener listener(link_->Backend(), events);
+  ConsumerListener listener(session_->Link().Backend(), events);
   listener.Start();
   // The listener opens its collection first; a report sent before that is not seen.
   auto* slider = Slider(ids::kBrightness);
@@ -389,7 +411,7 @@ TEST_F(LightingPanelTest, ChangeMadeOnTheKeyboardShowsUp) {
   }
   listener.Stop();
   EXPECT_EQ(slider->Pos(), 3);
-  EXPECT_EQ(s_.brightness, 3);
+  EXPECT_EQ(Mirror().brightness, 3);
   EXPECT_FALSE(panel_->RefreshTimerActive()) << "timer 1051 stops itself";
 }
 
@@ -400,6 +422,8 @@ TEST_F(LightingPanelTest, ProfileSwitchShowsTheNewProfileAndClosingHidesThePanel
   ASSERT_TRUE(ReadPanelOpen(settingsFile_));
   panel_->SelectProfile(1);
   panel_->ReadAll();
+  Settle();
+  EXPECT_EQ(Mirror().SelectedProfile, 1);
   EXPECT_TRUE(panel_->IsOpen()) << "a read alone leaves the panel open";
   EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 1) << "the new profile's lighting is shown";
   panel_->Close();
@@ -411,29 +435,64 @@ TEST_F(LightingPanelTest, ProfileSwitchShowsTheNewProfileAndClosingHidesThePanel
   EXPECT_EQ(panel_->SelectedProfile(), 1);
 }
 
-// The keyboard refuses the brightness write (a bad status for the write frame):
+// The keyboard refuses the brightness write (a bad status for the write frame,
+// after the lock's claim and the frame's begin): the failure is to be said, and
 // the panel reads the keyboard again and shows what it holds.
 TEST_F(LightingPanelTest, RefusedWriteLeavesThePanelEqualToTheKeyboard) {
   StartPanel(kPanelEffects, [](vkbd::FirmwareMemory& m) { m.params[kRecBrightness] = 2; });
   panel_->Open();
   std::string error;
-  const auto fault = vkbd::ParseFaultSpec("status:fe@2", &error);
+  const auto fault = vkbd::ParseFaultSpec("status:fe@3", &error);
   ASSERT_TRUE(fault) << error;
   keyboard_->AddFault(*fault);
   QTest::keyClick(Slider(ids::kBrightness), Qt::Key_Left);
-  QCoreApplication::processEvents();
+  Settle();
   EXPECT_EQ(Param(kRecBrightness), 2);
-  EXPECT_EQ(s_.brightness, 2);
+  EXPECT_EQ(Mirror().brightness, 2);
   EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 2);
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_EQ(said_[0].job, SessionJob::kEditLighting);
+  EXPECT_EQ(said_[0].code, SessionCode::kRefused);
 
   // The same for a per-key edit that the keyboard does not take.
   keyboard_->Edit(PerKeyRecord);
-  ASSERT_EQ(panel_->ReadAll(), DEV_OK);
+  panel_->ReadAll();
+  Settle();
   keyboard_->AddFault(*fault);
   ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
   EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)), 0);
-  EXPECT_FALSE(LightIsLit(s_, kKeyQ));
+  EXPECT_FALSE(LightIsLit(Mirror(), kKeyQ));
   EXPECT_EQ(FrameOf(kKeyQ), kBlack);
+  EXPECT_EQ(said_.size(), 2u);
+}
+
+// Edits made while an earlier one is on its way: when that one fails, those
+// still waiting for the keyboard are dropped with it (cancelled, not said); one
+// failure is said, and the panel shows exactly what the keyboard then holds.
+TEST_F(LightingPanelTest, AFailureAmongQueuedEditsIsSaidOnceAndThePanelShowsTheKeyboard) {
+  StartPanel(kPanelEffects, PerKeyRecord);
+  panel_->Open();
+  std::string error;
+  const auto fault = vkbd::ParseFaultSpec("noreply:4", &error);  // every attempt of the first claim
+  ASSERT_TRUE(fault) << error;
+  keyboard_->AddFault(*fault);
+  ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  ASSERT_TRUE(panel_->KeyClicked(kKeyA));
+  QTest::mouseClick(panel_->Control(ids::kAllOn), Qt::LeftButton);
+  Settle();
+  ASSERT_EQ(said_.size(), 1u);
+  EXPECT_EQ(said_[0].code, SessionCode::kNoReply);
+  EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), 0) << "the failed click wrote nothing";
+  EXPECT_EQ(LightBytesOf(Mirror(), 0).keyMap, Memory().banks[0]);
+  for (const int key : {kKeyQ, kKeyA, kKeyEsc})
+    EXPECT_EQ(FrameOf(key), LightIsLit(Mirror(), key) ? kGreen : kBlack) << key;
+  // The keyboard answers again: the next click is written.
+  ASSERT_TRUE(panel_->KeyClicked(kKeyQ));
+  Settle();
+  EXPECT_EQ(FrameOf(kKeyQ), kGreen);
+  EXPECT_EQ(BankByte(0, SlotByteOffset(0, 10)) & LedMask(10), LedMask(10));
+  EXPECT_EQ(said_.size(), 1u);
 }
 
 TEST_F(LightingPanelTest, UnreadableKeyboardLeavesTheListEmpty) {
@@ -441,7 +500,10 @@ TEST_F(LightingPanelTest, UnreadableKeyboardLeavesTheListEmpty) {
   panel_->Open();
   ASSERT_TRUE(Shown(ids::kDirectionFirst));
   keyboard_->Unplug();
-  EXPECT_NE(panel_->ReadAll(), DEV_OK);
+  panel_->ReadAll();
+  Settle();
+  ASSERT_FALSE(results_.empty());
+  EXPECT_FALSE(results_.back().Ok());
   EXPECT_EQ(Combo(ids::kEffectList)->count(), 0);
   for (int id : {ids::kBrightness, ids::kSpeed, ids::kDirectionFirst, ids::kPaint}) EXPECT_FALSE(Shown(id)) << id;
 }
@@ -455,6 +517,7 @@ TEST_F(LightingPanelTest, UnwritableSettingsFileClosesThePanelCleanly) {
   panel_->Open();
   ASSERT_TRUE(buttons_.at(kKeyQ)->IsFrameOn());
   panel_->ReadAll();
+  Settle();
   std::filesystem::remove(settingsFile_);
   EXPECT_FALSE(panel_->IsOpen());
   EXPECT_EQ(PictureOf(ids::kSwitch), "dengup.bmp");
@@ -481,6 +544,7 @@ TEST_F(LightingPanelTest, DefaultResetShowsTheDefaultRecord) {
   });
   panel_->Open();
   panel_->ResetDefault();
+  Settle();
   EXPECT_EQ(Param(kRecEffect), 1);
   EXPECT_EQ(Combo(ids::kEffectList)->currentData().toInt(), 1);
   EXPECT_EQ(Slider(ids::kBrightness)->Pos(), 4);
@@ -512,6 +576,7 @@ TEST_F(LightingPanelTest, ColourAndOptionControlsWriteTheirFields) {
     EXPECT_EQ(Shown(c.id), c.id != 1155 && c.id != 1158) << "one picker for colour A";
     ++red;
     emit button->ColorChosen(QColor(red, 20, 30));
+    Settle();
     EXPECT_EQ(Param(c.field), red);
     EXPECT_EQ(Param(c.field + 1), 20);
     EXPECT_EQ(Param(c.field + 2), 30);
@@ -520,16 +585,20 @@ TEST_F(LightingPanelTest, ColourAndOptionControlsWriteTheirFields) {
   }
 
   QTest::mouseClick(Picture(ids::kMulticolour), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecVariant), 1);
   EXPECT_EQ(PictureOf(ids::kMulticolour), "sjsdown.bmp");
   EXPECT_FALSE(buttons_.at(kKeyQ)->IsFrameOn()) << "multicolour clears the frames";
   QTest::mouseClick(Picture(ids::kColourDMulti), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecColourDMulti), 1);
   QTest::mouseClick(Picture(ids::kTriggerGrid), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecTrigger), 1);
   EXPECT_EQ(PictureOf(ids::kTriggerGrid), "sjsdown.bmp");
   EXPECT_EQ(PictureOf(ids::kTriggerSingle), "sjsup.bmp");
   QTest::mouseClick(Picture(ids::kPresetFirst + 2), Qt::LeftButton);
+  Settle();
   EXPECT_EQ(Param(kRecPresetColour), 2);
   EXPECT_EQ(PictureOf(ids::kPresetFirst + 2), "lvok.bmp");
   EXPECT_EQ(PictureOf(ids::kPresetFirst), "hong.bmp");

@@ -88,6 +88,7 @@ TEST_F(MainWindowTest, ProfileButtonSwitchesTheKeyboardTheSameProfileOnlyRereads
   std::vector<std::uint8_t> commands;
   keyboard->SetFrameObserver([&](Bytes frame) { commands.push_back(frame[3]); });
   Click(kIdProfile3);
+  Settle();
   keyboard->SetFrameObserver({});
   EXPECT_FALSE(commands.empty());
   // Reads only: no profile write, no key page, no macro area.
@@ -585,6 +586,7 @@ TEST_F(MainWindowTest, AboutBoxOpenedTwiceIsOneBox) {
 TEST_F(MainWindowTest, ReportRateButtonWritesTheKeyboardAndShowsTheChoice) {
   Connect();
   Click(kIdReport3);
+  Settle();
   EXPECT_TRUE(Button(kIdReport3)->IsSelected());
   EXPECT_FALSE(Button(kIdReport1)->IsSelected());
   LightState fresh;
@@ -733,11 +735,13 @@ TEST_F(MainWindowTest, UnplugDuringApplyKeepsTheProfileFileAndReplugShowsTheKeyb
   InstallPrompts(&prompts);
   const auto page = keyboard->Model().Snapshot().pages[0];
 
+  // Counted before the plug: the read it brings may come back before the tray
+  // icon is seen to change.
+  const int shown = window->ViewsShown();
   keyboard->ClearFaults();
   keyboard->Plug();
   ASSERT_EVENTUALLY_EQ(window->Tray().ShownIcon(), kTrayIconPresent, kWaitMs);
   // The edit the upload did not finish is still pending and shown; Apply writes it.
-  const int shown = window->ViewsShown();
   ASSERT_EVENTUALLY(window->ViewsShown() > shown, kWaitMs);
   EXPECT_TRUE(window->PendingChanges());
   EXPECT_TRUE(window->KeyButtonOf(CapsButton())->IsSelected());

@@ -132,6 +132,7 @@ TEST_F(MainWindowUndoTest, TheReportRateIsWrittenBackAndAFailedUndoSaysSoAndStay
   const std::uint8_t start = RateInKeyboard();
   const int other = start == 1 ? 2 : 1;
   Click(kReportButtons[other]);
+  Settle();
   ASSERT_EQ(RateInKeyboard(), other);
 
   std::string error;

@@ -1,6 +1,8 @@
 #pragma once
 // The lighting panel on a main-window skin loaded from the generated Main.ini,
-// with a button for every key, G key and Fn, over the in-process virtual keyboard.
+// with a button for every key, G key and Fn, over the in-process virtual keyboard
+// through a keyboard session; the session's results reach the panel on this
+// thread, as the main window hands them on, and those it would say are kept.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -9,18 +11,24 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
+#include "core/app/keyboard_session.h"
 #include "core/keys/key_lists.h"
 #include "core/lighting/led_table.h"
 #include "core/lighting/light_settings.h"
 #include "core/platform/app_paths.h"
 #include "lighting/light_fixture.h"
+#include "support/patience.h"
+#include "support/qt_wait.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/lighting/panel_picture.h"
 #include "widgets/base_dialog.h"
 #include "widgets/bitmap_slider.h"
 #include "widgets/png_button.h"
 #include "widgets/skin_layout.h"
+#include "vkbd/emulate_backend.h"
 
 namespace tarvolin::ui {
 
@@ -37,12 +45,17 @@ class LightingPanelTest : public LightKeyboardTest {
     if (!leftOpen_) WritePanelOpen(GetAppPaths().settingsFile, false);
     Start(std::move(effects), 0);
     if (edit) keyboard_->Edit(edit);
+    link_.reset();  // from here the session has the keyboard
+    receiver_ = std::make_unique<QObject>();
+    session_ = std::make_unique<KeyboardSession>(vkbd::MakeEmulateBackend(keyboard_), events_,
+                                                 [this](const SessionResult& r) { Deliver(r); });
+    const SessionRequestId connect = session_->Connect();
+    ASSERT_EVENTUALLY(Arrived(connect) && Arrived(0), kPanelWaitMs);
     window_ = std::make_unique<CBaseDialog>(kSkins + "Main.ini", kSkins);
     window_->LoadSkin();
     LightingPanel::Host host;
     host.window = window_.get();
-    host.state = &s_;
-    host.link = link_.get();
+    host.session = session_.get();
     auto add = [&](int id) {
       auto* b = new CPngButton(window_.get());
       b->setGeometry(10, 10, 30, 30);
@@ -53,19 +66,50 @@ class LightingPanelTest : public LightKeyboardTest {
     for (int g : GKeyButtons()) add(g);
     for (auto& r : host.reportButtons) r = new CPngButton(window_.get());
     host.rebuildAssignmentView = [this] { ++rebuilds_; };
-    host.recordStep = [this](const LightStep& step, bool continues) { steps_.push_back({step, continues}); };
     buttons_ = host.keyButtons;
     reportButtons_ = host.reportButtons;
     settingsFile_ = GetAppPaths().settingsFile;
     panel_ = std::make_unique<LightingPanel>(std::move(host), 0);
-    ASSERT_EQ(panel_->ReadAll(), DEV_OK);
+    panel_->ReadAll();
+    Settle();
+    ASSERT_TRUE(said_.empty()) << SessionText(said_.front(), 0);
     window_->show();
     Frames();
   }
 
   void TearDown() override {
+    session_.reset();  // no result comes after this
+    receiver_.reset();
     panel_.reset();
     window_.reset();
+  }
+
+  // On the session's worker: kept, and handed to the panel on this thread.
+  void Deliver(const SessionResult& r) {
+    {
+      std::lock_guard lock(resultsMutex_);
+      results_.push_back(r);
+    }
+    QMetaObject::invokeMethod(
+        receiver_.get(), [this, r] { if (panel_ && panel_->OnResult(r)) said_.push_back(r); }, Qt::QueuedConnection);
+  }
+  bool Arrived(SessionRequestId id) {
+    std::lock_guard lock(resultsMutex_);
+    return std::any_of(results_.begin(), results_.end(), [id](const SessionResult& r) { return r.request == id; });
+  }
+  // Every request of the panel's has come back and been shown (a slider posts its
+  // moves: they are taken first).
+  void Settle() {
+    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(!panel_->Waiting(), kPanelWaitMs);
+  }
+  // The mirror the panel shows.
+  LightState Mirror() { return session_->Lighting(); }
+  // The frames that wrote or read, without the keyboard-lock claim each job makes first.
+  std::vector<Frame> Traffic() {
+    std::vector<Frame> frames = Frames();
+    std::erase_if(frames, [](const Frame& f) { return f.command == kCmdTest; });
+    return frames;
   }
 
   QComboBox* Combo(int id) { return qobject_cast<QComboBox*>(panel_->Control(id)); }
@@ -84,7 +128,7 @@ class LightingPanelTest : public LightKeyboardTest {
   void ChooseEffect(int effect) {
     auto* list = Combo(ids::kEffectList);
     list->setCurrentIndex(list->findData(effect));
-    QCoreApplication::processEvents();
+    Settle();
   }
   // The colour of a key button's frame (its corner pixel), or nothing without one.
   std::optional<QColor> FrameOf(int control) {
@@ -97,13 +141,18 @@ class LightingPanelTest : public LightKeyboardTest {
   }
   std::uint8_t BankByte(int bank, std::size_t offset) { return Memory().banks[static_cast<std::size_t>(bank)][offset]; }
 
+  static inline const int kPanelWaitMs = tarvolin::test::Patience(10000);
+  std::unique_ptr<QObject> receiver_;  // the panel's thread, for the results
+  std::unique_ptr<KeyboardSession> session_;
+  std::mutex resultsMutex_;
+  std::vector<SessionResult> results_;  // every result, as it came
+  std::vector<SessionResult> said_;     // the panel's failures the window would say
   std::unique_ptr<CBaseDialog> window_;
   std::unique_ptr<LightingPanel> panel_;
   KeyButtonMap buttons_;
   std::array<CPngButton*, 4> reportButtons_{};
   std::string settingsFile_;
   int rebuilds_ = 0;
-  std::vector<std::pair<LightStep, bool>> steps_;  // the edits handed to the history, and whether each continues
   bool leftOpen_ = false;  // keep the panel flag the settings file holds
 };
 

@@ -31,6 +31,7 @@
 #include "ui/shell/core_events_bridge.h"
 #include "ui/main_window/main_window.h"
 #include "ui/dialogs/prompts.h"
+#include "ui/lighting/lighting_panel.h"
 #include "ui/common/sub_dialogs.h"
 #include "ui/shell/ui_thread.h"
 #include "widgets/png_button.h"
@@ -164,11 +165,16 @@ class WindowTest : public ::testing::Test {
   void AssignCapsToCtrl(int table) {
     EditKeys([table](Document& d) { *KeyAssignmentAt(d, table, KeyRowOf(kCapsLock)) = {kAssignSingleKey, 0, kLeftCtrl, 0, 0}; });
   }
-  // The window's request has come back.
-  void Settle() { ASSERT_EVENTUALLY(!window->Busy(), kWaitMs); }
+  // The window's request, and the lighting panel's, have come back (a slider
+  // posts its moves: they are taken first).
+  void Settle() {
+    QCoreApplication::processEvents();
+    ASSERT_EVENTUALLY(!window->Busy() && !window->Lighting().Waiting(), kWaitMs);
+  }
 
-  // The key view shows what the keyboard was read as (the first read has come back).
-  bool Shown() { return window->ViewsShown() > 0 && !window->Busy(); }
+  // The key view shows what the keyboard was read as, and the panel its lighting
+  // (the first reads have come back).
+  bool Shown() { return window->ViewsShown() > 0 && !window->Busy() && !window->Lighting().Waiting(); }
 
   // The user's edit through the key editor's way: the window's copy of the view
   // changed, then handed to the session.

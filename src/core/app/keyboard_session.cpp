@@ -221,8 +221,11 @@ SessionRequestId KeyboardSession::NewFile(const std::string& path) {
 SessionRequestId KeyboardSession::SelectProfile(int profile) {
   return Enqueue(SessionJob::kSelectProfile, [this, profile](SessionResult& r) { DoSelectProfile(r, profile); });
 }
-SessionRequestId KeyboardSession::ReadLighting() {
-  return Enqueue(SessionJob::kReadLighting, [this](SessionResult& r) { DoReadLighting(r); });
+SessionRequestId KeyboardSession::ReadLighting(int profile) {
+  return Enqueue(SessionJob::kReadLighting, [this, profile](SessionResult& r) { DoReadLighting(r, profile, false); });
+}
+SessionRequestId KeyboardSession::RefreshLighting() {
+  return Enqueue(SessionJob::kReadLighting, [this](SessionResult& r) { DoReadLighting(r, -1, true); });
 }
 SessionRequestId KeyboardSession::EditLighting(const LightEdit& edit, bool continues) {
   return Enqueue(SessionJob::kEditLighting,
@@ -311,6 +314,11 @@ PendingEdits KeyboardSession::Pending() const {
 LightState KeyboardSession::Lighting() const {
   std::lock_guard lock(stateMutex_);
   return light_;
+}
+
+void KeyboardSession::SetLightingPanelOpen(bool open) {
+  std::lock_guard lock(stateMutex_);
+  light_.panelOpen = open;
 }
 
 bool KeyboardSession::Connected() const { return link_->Connected(); }

@@ -109,7 +109,14 @@ class KeyboardSession {
   // A configuration file at `path` holding a new document (no keyboard needed).
   SessionRequestId NewFile(const std::string& path);
   SessionRequestId SelectProfile(int profile);
-  SessionRequestId ReadLighting();
+  // The lighting of the mirror's selected profile read anew; a `profile` of 0..2
+  // becomes the selected one first (the one whose record and map edits write),
+  // even when the keyboard then cannot be read: its fields show as the last read
+  // found them.
+  SessionRequestId ReadLighting(int profile = -1);
+  // After a change made on the keyboard itself: the read without the per-key map,
+  // the report rate and the tool kept.
+  SessionRequestId RefreshLighting();
   // `continues`: the edit goes on the last one of the same slider (a drag), and
   // their history entries merge.
   SessionRequestId EditLighting(const LightEdit& edit, bool continues = false);
@@ -157,9 +164,6 @@ class KeyboardSession {
     std::string redo;
   };
   HistoryLabels NextHistoryLabels(int languageIndex) const;
-  // A lighting edit a front end wrote to the keyboard itself (the lighting panel):
-  // its entry in the history. `continues` as for EditLighting.
-  void RecordLighting(const LightStep& step, bool continues);
 
   // The view: what the keyboard holds with the pending edits on top.
   Document View() const;
@@ -169,13 +173,15 @@ class KeyboardSession {
   bool HasPendingEdits() const;
   PendingEdits Pending() const;
   LightState Lighting() const;
+  // The lighting panel opened or closed: the user mode is written to the keyboard
+  // only while it is open. The settings file keeps the flag; a read takes it from there.
+  void SetLightingPanelOpen(bool open);
   bool Connected() const;
   // Why a keyboard that is plugged in is not connected: the transport's reason it
   // could not be opened (the node, and the udev rule that gives access). Empty
   // when connected or when none is plugged in.
   std::string AwayReason() const;
-  // The link, for tools and tests, and for the lighting panel that still talks to
-  // the keyboard itself; nothing else may use it while a job runs.
+  // The link, for tools and tests; nothing else may use it while a job runs.
   DeviceLink& Link() { return *link_; }
   int ActiveProfile() const;  // -1 while unknown
   // The view's key sheet as pictures for a printer, one per hardware profile, at
@@ -224,7 +230,8 @@ class KeyboardSession {
   void DoBackup(SessionResult& r, const std::string& path);
   void DoNewFile(SessionResult& r, const std::string& path);
   void DoSelectProfile(SessionResult& r, int profile);
-  void DoReadLighting(SessionResult& r);
+  // `profile` as for ReadLighting; `afterKeyboardChange` as RefreshLighting reads.
+  void DoReadLighting(SessionResult& r, int profile, bool afterKeyboardChange);
   // A lighting edit, its history entry made when the keyboard took it.
   void DoLightOp(SessionResult& r, const LightEdit& edit, bool continues);
   // A lighting entry of the history written back (undo) or again (redo).

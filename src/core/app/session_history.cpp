@@ -96,13 +96,4 @@ KeyboardSession::HistoryLabels KeyboardSession::NextHistoryLabels(int languageIn
   return labels;
 }
 
-void KeyboardSession::RecordLighting(const LightStep& step, bool continues) {
-  if (step.before == step.after) return;
-  HistoryEntry entry;
-  entry.profile = step.profile;
-  entry.light = step;
-  std::lock_guard lock(stateMutex_);
-  history_.Push(std::move(entry), continues);
-}
-
 }  // namespace tarvolin

@@ -179,11 +179,24 @@ void KeyboardSession::DoSelectProfile(SessionResult& r, int profile) {
   Done(r);
 }
 
-void KeyboardSession::DoReadLighting(SessionResult& r) {
+void KeyboardSession::DoReadLighting(SessionResult& r, int profile, bool afterKeyboardChange) {
+  if (profile >= 0 && profile < kHardwareProfiles) {
+    std::lock_guard lock(stateMutex_);
+    light_.SelectedProfile = profile;
+    DecodeSelectedRecord(light_, DecodeScope::Full);
+  }
   DeviceTransaction transaction(*link_);
-  if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
+  if (const int rc = Claim(); rc != DEV_OK) {
+    // A keyboard that does not answer offers nothing: the mirror shows no effect
+    // rather than what an earlier read found. One another program holds keeps it.
+    if (rc != DEV_BUSY) {
+      std::lock_guard lock(stateMutex_);
+      ForgetOfferedEffects(light_);
+    }
+    return FailDevice(r, rc);
+  }
   LightState s = Lighting();
-  const int rc = LightReadAll(s, *link_);
+  const int rc = afterKeyboardChange ? LightRefresh(s, *link_) : LightReadAll(s, *link_);
   {
     std::lock_guard lock(stateMutex_);
     light_ = s;  // what was read; the parts that failed keep their values
@@ -196,12 +209,24 @@ void KeyboardSession::DoLightOp(SessionResult& r, const LightEdit& edit, bool co
   DeviceTransaction transaction(*link_);
   if (const int rc = Claim(); rc != DEV_OK) return FailDevice(r, rc);
   LightState s = Lighting();
+  if (s.effectList.empty()) {
+    // An edit made before the lighting was read (a click while the window was
+    // still reading the keyboard): read it first, so the edit is checked and
+    // made against what the keyboard holds rather than refused against nothing.
+    const int read = LightReadAll(s, *link_);
+    {
+      std::lock_guard lock(stateMutex_);
+      light_ = s;
+    }
+    if (read != DEV_OK) return FailDevice(r, read);
+  }
   const int profile = s.SelectedProfile;
   const LightBytes before = LightBytesOf(s, profile);
   const int rc = RunLightEdit(edit, s, *link_);
   // LIGHT_REFUSED shares its value with DEV_BUSY; with the keyboard lock claimed
-  // above, it can only be the refusal.
+  // above, it can only be the refusal, made before anything was sent.
   if (rc == LIGHT_REFUSED) return Fail(r, SessionCode::kRefused);
+  r.sent = true;
   // The mirror takes the change only when the keyboard did: it shows what the
   // keyboard holds, and the result says what did not happen.
   if (rc != DEV_OK) return FailDevice(r, rc);

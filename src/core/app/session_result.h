@@ -61,6 +61,11 @@ struct SessionResult {
   SessionJob job = SessionJob::kConnect;
   SessionCode code = SessionCode::kOk;
   std::vector<SessionWords> words;
+  // A lighting or report-rate edit went out to the keyboard: after a failure the
+  // keyboard may hold part of it. False for an edit refused before anything was
+  // sent (one the lighting as it is rules out, such as a key click outside the
+  // per-key effect) and for one that never had the keyboard.
+  bool sent = false;
   bool Ok() const { return code == SessionCode::kOk; }
 };
 

@@ -42,9 +42,7 @@ int ReadRecords(LightState& s, DeviceLink& link) {
 
 int Read(LightState& s, DeviceLink& link, DecodeScope scope) {
   if (!SelectedProfileValid(s)) return LIGHT_REFUSED;
-  s.effectList.clear();
-  const auto effects = MutableBytes(s.info.bytes).subspan(kInfoEffectsOffset, kInfoEffectsCount);
-  std::fill(effects.begin(), effects.end(), 0);
+  ForgetOfferedEffects(s);
 
   std::array<std::uint8_t, kInfoSize> info{};
   const int infoResult = DevReadInfo(link, info);

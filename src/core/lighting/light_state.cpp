@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/common/le_bytes.h"
 #include "core/lighting/effect_table.h"
 #include "core/lighting/led_table.h"
 
@@ -25,6 +26,12 @@ void RebuildEffectList(LightState& s) {
   s.effectList.clear();
   for (const std::uint8_t id : InfoOfferedEffects(s.info))
     s.effectList.push_back({static_cast<int>(s.effectList.size()), id});
+}
+
+void ForgetOfferedEffects(LightState& s) {
+  s.effectList.clear();
+  const auto effects = MutableBytes(s.info.bytes).subspan(kInfoEffectsOffset, kInfoEffectsCount);
+  std::fill(effects.begin(), effects.end(), 0);
 }
 
 void DecodeSelectedRecord(LightState& s, DecodeScope scope) {

@@ -57,6 +57,9 @@ bool EffectOffered(const LightState& s, int effect);
 
 // Rebuilds the effect list from the info block: each non-zero byte in order.
 void RebuildEffectList(LightState& s);
+// No effect offered (the info block's effect bytes zero, the list empty): what
+// the mirror knows of a keyboard that could not be read.
+void ForgetOfferedEffects(LightState& s);
 
 // What a decode takes from the selected profile's record. A refresh after a
 // change made on the keyboard leaves report rate and tool as they are.

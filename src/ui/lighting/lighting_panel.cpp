@@ -8,7 +8,7 @@
 #include "core/keys/key_lists.h"
 #include "core/lang/language.h"
 #include "core/lighting/effect_table.h"
-#include "core/lighting/light_ops.h"
+#include "core/lighting/light_record.h"
 #include "core/lighting/light_settings.h"
 #include "core/platform/app_paths.h"
 #include "ui/common/control_ids.h"
@@ -25,9 +25,6 @@ namespace tarvolin::ui {
 
 namespace ids = light_ids;
 
-// Each user action is one transaction with the keyboard: its writes and, after a
-// failure, the read that follows come with no other program's requests between.
-
 namespace {
 
 QColor ToQColor(LightColour c) {
@@ -43,7 +40,9 @@ constexpr int kPerKeyGroup[] = {ids::kToolLabel, ids::kPaint, ids::kErase, ids::
 
 }  // namespace
 
-LightingPanel::LightingPanel(Host host, int languageIndex) : QObject(host.window), host_(std::move(host)) {
+LightingPanel::LightingPanel(Host host, int languageIndex)
+    : QObject(host.window), host_(std::move(host)), mirror_(host_.session->Lighting()) {
+  profile_ = mirror_.SelectedProfile;
   refreshTimer_.setSingleShot(true);
   refreshTimer_.setInterval(0);
   connect(&refreshTimer_, &QTimer::timeout, this, &LightingPanel::KeyboardRefreshDue);
@@ -56,11 +55,56 @@ LightingPanel::~LightingPanel() = default;
 
 QWidget* LightingPanel::Control(int controlId) const { return Get<QWidget>(controlId); }
 
-int LightingPanel::ReadAll() {
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = LightReadAll(*host_.state, *host_.link);
+void LightingPanel::ReadAll() { Track(host_.session->ReadLighting(profile_), {}); }
+
+void LightingPanel::Track(SessionRequestId id, Asked asked) {
+  if (id != 0) asked_[id] = std::move(asked);  // 0: the session is stopping
+}
+
+void LightingPanel::Edit(const LightEdit& edit, std::function<void()> shown, bool continues) {
+  Asked asked;
+  asked.op = edit.op;
+  asked.edit = true;
+  asked.shown = std::move(shown);
+  Track(host_.session->EditLighting(edit, continues), std::move(asked));
+}
+
+bool LightingPanel::OnResult(const SessionResult& result) {
+  const auto it = asked_.find(result.request);
+  if (result.request == 0 || it == asked_.end()) return false;
+  const Asked asked = std::move(it->second);
+  asked_.erase(it);
+  mirror_ = host_.session->Lighting();
+  const bool slider = asked.edit && (asked.op == LightOp::kBrightness || asked.op == LightOp::kSpeed);
+  const int sliderId = asked.op == LightOp::kBrightness ? ids::kBrightness : ids::kSpeed;
+  if (slider) SliderWritten(sliderId, result.Ok());
+  if (result.Ok()) {
+    if (asked.shown) {
+      asked.shown();
+    } else {
+      Refresh();
+    }
+    return false;
+  }
+  // An edit the lighting as it is rules out changed nothing, here or in the
+  // keyboard: only the effect list, which the user moved, goes back.
+  if (asked.edit && result.code == SessionCode::kRefused && !result.sent) {
+    if (asked.op == LightOp::kEffect) Refresh();
+    return false;
+  }
+  if (asked.edit && result.code != SessionCode::kCancelled) AfterFailedWrite(result);
   Refresh();
-  return rc;
+  return asked.edit && result.code != SessionCode::kCancelled;
+}
+
+void LightingPanel::AfterFailedWrite(const SessionResult& result) {
+  for (const auto& [id, asked] : asked_) {
+    if (asked.edit) host_.session->Cancel(id);
+  }
+  // Another program held the keyboard all along: nothing was written, and a read
+  // now would only wait for it again.
+  if (result.code == SessionCode::kBusy) return;
+  Track(host_.session->ReadLighting(), {});
 }
 
 void LightingPanel::ArmKeyboardRefresh() {
@@ -68,17 +112,15 @@ void LightingPanel::ArmKeyboardRefresh() {
 }
 
 void LightingPanel::KeyboardRefreshDue() {
-  const DeviceTransaction transaction(*host_.link);
   refreshTimer_.stop();
-  LightRefresh(*host_.state, *host_.link);
-  Refresh();
+  Track(host_.session->RefreshLighting(), {});
 }
 
 void LightingPanel::SelectProfile(int profile) {
-  if (profile >= 0 && profile < kHardwareProfiles) host_.state->SelectedProfile = profile;
+  if (profile >= 0 && profile < kHardwareProfiles) profile_ = profile;
 }
 
-bool LightingPanel::IsOpen() const { return host_.state->panelOpen; }
+bool LightingPanel::IsOpen() const { return mirror_.panelOpen; }
 
 void LightingPanel::ToggleOpen() {
   if (IsOpen()) Close();
@@ -87,7 +129,8 @@ void LightingPanel::ToggleOpen() {
 
 void LightingPanel::Open() {
   WritePanelOpen(GetAppPaths().settingsFile, true);
-  host_.state->panelOpen = true;
+  mirror_.panelOpen = true;
+  host_.session->SetLightingPanelOpen(true);
   shownOpen_ = true;
   ShowPicture(ids::kSwitch, "dengdown.bmp", true);
   ShowSwitchTip();
@@ -98,7 +141,8 @@ void LightingPanel::Open() {
 
 void LightingPanel::Close() {
   WritePanelOpen(GetAppPaths().settingsFile, false);
-  host_.state->panelOpen = false;
+  mirror_.panelOpen = false;
+  host_.session->SetLightingPanelOpen(false);
   shownOpen_ = false;
   ShowPicture(ids::kSwitch, "dengup.bmp", false);
   ShowSwitchTip();
@@ -109,50 +153,34 @@ void LightingPanel::Close() {
 
 bool LightingPanel::KeyClicked(int controlId) {
   if (!IsOpen()) return false;
-  const DeviceTransaction transaction(*host_.link);
   const auto& gKeys = GKeyButtons();
   if (std::find(gKeys.begin(), gKeys.end(), controlId) != gKeys.end()) return false;
-  // D1..D6 have no LED of their own; they light LED 0 as a G key does.
+  // D1..D6 have no LED of their own; they light LED 0 as a G key does. Outside
+  // the per-key effect the session refuses the click, and it does nothing.
   const bool dKey = controlId >= kIdFirstD && controlId < kIdFirstD + kDKeyCount;
-  const int rc = Edit({LightOp::kToggleKey, dKey ? gKeys.front() : controlId});
-  if (rc == LIGHT_REFUSED) return true;  // not the per-key effect: the click does nothing
-  // Keys that share an LED change together, so every frame is drawn again.
-  PaintKeyFrames(host_.keyButtons, *host_.state);
-  AfterWrite(rc);
+  Edit({LightOp::kToggleKey, dKey ? gKeys.front() : controlId}, [this] {
+    // Keys that share an LED change together, so every frame is drawn again.
+    if (IsOpen()) PaintKeyFrames(host_.keyButtons, mirror_);
+  });
   return true;
 }
 
 void LightingPanel::ReportRateClicked(int rate) {
-  const DeviceTransaction transaction(*host_.link);
-  AfterWrite(Edit({LightOp::kReportRate, rate}));
-  ShowReportRate();
+  Asked asked;
+  asked.op = LightOp::kReportRate;
+  asked.edit = true;
+  asked.shown = [this] { ShowReportRate(); };
+  Track(host_.session->SetReportRate(rate), std::move(asked));
 }
 
 void LightingPanel::ResetDefault() {
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = Edit({LightOp::kResetDefault, 0});
-  Refresh();
-  AfterWrite(rc);
-}
-
-int LightingPanel::Edit(const LightEdit& edit, bool continues) {
-  LightState& s = *host_.state;
-  const int profile = s.SelectedProfile;
-  const LightBytes before = LightBytesOf(s, profile);
-  const int rc = RunLightEdit(edit, s, *host_.link);
-  const LightBytes after = LightBytesOf(s, profile);
-  if (rc == DEV_OK && after != before && host_.recordStep) host_.recordStep(LightStep{edit, profile, before, after}, continues);
-  return rc;
-}
-
-void LightingPanel::AfterWrite(int result) {
-  if (result != DEV_OK && result != LIGHT_REFUSED) ReadAll();
+  Edit({LightOp::kResetDefault, 0}, [this] { Refresh(); });
 }
 
 // The effect the panel treats as selected: none while the effect list is empty
 // (the keyboard could not be read).
 int LightingPanel::SelectedEffect() const {
-  return host_.state->effectList.empty() ? 0 : host_.state->effect;
+  return mirror_.effectList.empty() ? 0 : mirror_.effect;
 }
 
 void LightingPanel::ShowPicture(int id, const QString& name, bool on) {
@@ -160,14 +188,11 @@ void LightingPanel::ShowPicture(int id, const QString& name, bool on) {
 }
 
 void LightingPanel::Refresh() {
-  const LightState& s = *host_.state;
-  FillEffectList();
+  const LightState& s = mirror_;
+  if (s.effectList != listed_) FillEffectList();
   ShowReportRate();
-  for (const auto& [id, position] : {std::pair{ids::kBrightness, s.brightness}, std::pair{ids::kSpeed, kMaxLevel - s.speed}}) {
-    auto* slider = Get<CBitmapSlider>(id);
-    slider->SetPos(position);
-    slider->SetThumb(Pixmap(SliderThumbPicture(id, slider->Pos())));
-  }
+  ShowSlider(ids::kBrightness);
+  ShowSlider(ids::kSpeed);
   ShowPicture(ids::kSwitch, IsOpen() ? "dengdown.bmp" : "dengup.bmp", IsOpen());
   ShowSwitchTip();
   if (IsOpen()) ClearKeyFrames(host_.keyButtons);
@@ -196,21 +221,22 @@ void LightingPanel::FillEffectList() {
   const bool wasFilling = std::exchange(filling_, true);
   auto* effects = Get<QComboBox>(ids::kEffectList);
   effects->clear();
-  for (const EffectListEntry& e : host_.state->effectList)
+  listed_ = mirror_.effectList;
+  for (const EffectListEntry& e : listed_)
     effects->addItem(QString::fromStdString(LoadModeText(std::to_string(e.effect), language_)), e.effect);
   filling_ = wasFilling;
 }
 
 void LightingPanel::ShowReportRate() {
   for (int i = 0; i < static_cast<int>(host_.reportButtons.size()); ++i)
-    if (auto* b = host_.reportButtons[static_cast<std::size_t>(i)]) b->SetSelected(i == host_.state->reportRate, true);
+    if (auto* b = host_.reportButtons[static_cast<std::size_t>(i)]) b->SetSelected(i == mirror_.reportRate, true);
 }
 
 // Pictures of the effect's two directions, the chosen one pressed, at the
 // places that effect uses.
 void LightingPanel::ShowDirection(int effect) {
   const DirectionPictureNames names = DirectionPictures(effect);
-  const bool first = host_.state->variant == kVariantFirst;
+  const bool first = mirror_.variant == kVariantFirst;
   ShowPicture(ids::kDirectionFirst, QString::fromUtf8(first ? names.firstDown : names.firstUp), first);
   ShowPicture(ids::kDirectionSecond, QString::fromUtf8(first ? names.secondUp : names.secondDown), !first);
   const std::string suffix(DirectionLayoutSuffix(effect));
@@ -229,7 +255,7 @@ void LightingPanel::ShowDirectionNames(int effect) {
 }
 
 void LightingPanel::ShowTools() {
-  const bool paint = host_.state->tool == kToolPaint;
+  const bool paint = mirror_.tool == kToolPaint;
   ShowPicture(ids::kPaint, paint ? "user1down.bmp" : "user1up.bmp", paint);
   ShowPicture(ids::kErase, paint ? "user2up.bmp" : "user2down.bmp", !paint);
 }
@@ -242,7 +268,7 @@ void LightingPanel::ShowSwitchTip() {
 }
 
 void LightingPanel::ShowColourControls() {
-  const LightState& s = *host_.state;
+  const LightState& s = mirror_;
   for (const auto& [id, colour] : {std::pair{1152, s.colourA}, std::pair{1155, s.colourA}, std::pair{1158, s.colourA},
                                    std::pair{1160, s.colourC}, std::pair{1162, s.colourB}, std::pair{1187, s.colourD},
                                    std::pair{1191, s.colourE}})
@@ -276,72 +302,55 @@ void LightingPanel::ApplyVisibility(int effect) {
 }
 
 void LightingPanel::PaintKeysIfPerKey() {
-  if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeyFrames(host_.keyButtons, *host_.state);
+  if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeyFrames(host_.keyButtons, mirror_);
 }
 
 void LightingPanel::EffectChosen(int index) {
   if (filling_ || index < 0) return;
-  const DeviceTransaction transaction(*host_.link);
-  const int effect = Get<QComboBox>(ids::kEffectList)->itemData(index).toInt();
-  ShowDirection(effect);
-  ClearKeyFrames(host_.keyButtons);
-  // An effect the application does not know is listed but never sent; the list
-  // goes back to what the keyboard holds.
-  const int rc = Edit({LightOp::kEffect, effect});
-  if (rc == LIGHT_REFUSED) {
-    Refresh();
-    return;
-  }
-  PaintKeysIfPerKey();
-  ApplyVisibility(effect);
-  AfterWrite(rc);
+  // An effect the application does not know is listed but never sent (the
+  // session refuses it); the list then goes back to what the keyboard holds.
+  Edit({LightOp::kEffect, Get<QComboBox>(ids::kEffectList)->itemData(index).toInt()}, [this] {
+    ShowDirection(SelectedEffect());
+    if (!IsOpen()) return;
+    ClearKeyFrames(host_.keyButtons);
+    PaintKeysIfPerKey();
+    ApplyVisibility(SelectedEffect());
+  });
 }
 
 void LightingPanel::UserModeChosen(int index) {
   if (filling_ || index < 0) return;
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = Edit({LightOp::kUserSlot, index});
-  PaintKeysIfPerKey();
-  AfterWrite(rc);
+  Edit({LightOp::kUserSlot, index}, [this] { PaintKeysIfPerKey(); });
 }
 
 void LightingPanel::DirectionChosen(int variant) {
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = Edit({LightOp::kVariant, variant});
-  ShowDirection(SelectedEffect());
-  AfterWrite(rc);
+  Edit({LightOp::kVariant, variant}, [this] { ShowDirection(SelectedEffect()); });
 }
 
 void LightingPanel::ToolChosen(int tool) {
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = Edit({LightOp::kTool, tool});
-  ShowTools();
-  AfterWrite(rc);
+  Edit({LightOp::kTool, tool}, [this] { ShowTools(); });
 }
 
 void LightingPanel::AllKeys(bool on) {
-  const DeviceTransaction transaction(*host_.link);
-  const int rc = Edit({LightOp::kAllKeys, on ? 1 : 0});
-  PaintKeysIfPerKey();
-  AfterWrite(rc);
+  Edit({LightOp::kAllKeys, on ? 1 : 0}, [this] { PaintKeysIfPerKey(); });
 }
 
 void LightingPanel::MulticolourClicked(int id) {
-  const DeviceTransaction transaction(*host_.link);
-  LightState& s = *host_.state;
-  int rc = DEV_OK;
-  if (id == ids::kMulticolour) {
-    rc = Edit({LightOp::kToggleMulticolour, 0});
+  if (id != ids::kMulticolour) {
+    Edit({id == ids::kColourDMulti ? LightOp::kToggleColourD : LightOp::kToggleColourE, 0},
+         [this] { ShowColourControls(); });
+    return;
+  }
+  Edit({LightOp::kToggleMulticolour, 0}, [this] {
     // Multicolour lights the keys in many colours; single colour shows colour A.
     // The per-key effect keeps its frames of lit keys.
-    if (SelectedEffect() == kEffectUserKeys && IsOpen()) PaintKeysIfPerKey();
-    else if (s.variantSet) ClearKeyFrames(host_.keyButtons);
-    else FrameAllKeys(host_.keyButtons, ToQColor(s.colourA));
-  } else {
-    rc = Edit({id == ids::kColourDMulti ? LightOp::kToggleColourD : LightOp::kToggleColourE, 0});
-  }
-  ShowColourControls();
-  AfterWrite(rc);
+    if (IsOpen()) {
+      if (SelectedEffect() == kEffectUserKeys) PaintKeysIfPerKey();
+      else if (mirror_.variantSet) ClearKeyFrames(host_.keyButtons);
+      else FrameAllKeys(host_.keyButtons, ToQColor(mirror_.colourA));
+    }
+    ShowColourControls();
+  });
 }
 
 // The arrow keys would step through a closed list one entry at a time, sending

@@ -2,10 +2,12 @@
 // The lighting panel of the main window: the open/close switch, the effect list,
 // brightness and speed, the direction choice and, for the user-defined per-key
 // effect, the paint and erase tools, the user-mode list and all-on/all-off, while
-// the window's key buttons become a paint surface. Every change goes to the
-// keyboard at once through the lighting operations; when a write is refused or
-// fails the panel reads the keyboard again, so it never shows a state the keyboard
-// does not hold. The panel keeps no lighting data of its own: it shows the mirror.
+// the window's key buttons become a paint surface. Every change is a request to
+// the keyboard session, written at once on its worker; the panel shows the
+// session's lighting mirror as each result brings it, so this thread never waits
+// for the keyboard. When a write fails the panel reads the keyboard again (the
+// window says the failure), so it never shows a state the keyboard does not hold.
+// The panel keeps no lighting data of its own: it shows a copy of the mirror.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPixmap>
@@ -17,9 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app/edit_history.h"
+#include "core/app/keyboard_session.h"
 #include "core/app/session_light.h"
-#include "core/device/device_link.h"
 #include "core/lighting/light_state.h"
 #include "ui/lighting/lighting_key_view.h"
 
@@ -88,30 +89,40 @@ class LightingPanel : public QObject {
   // What the panel takes from the main window. All pointers outlive the panel.
   struct Host {
     CBaseDialog* window = nullptr;  // parent of the controls, with its skin file and folder
-    LightState* state = nullptr;
-    DeviceLink* link = nullptr;
+    // The lighting's requests and mirror; the results of the panel's requests come
+    // back through OnResult.
+    KeyboardSession* session = nullptr;
     KeyButtonMap keyButtons;        // key buttons, G buttons and Fn, by control id
     std::array<CPngButton*, 4> reportButtons{};  // report-rate steps 0..3 (1147, 1168-1170)
     std::function<void()> rebuildAssignmentView;  // the keys' look with the panel closed
-    // Each edit the keyboard took, for the edit history (`continues`: a slider drag goes on).
-    std::function<void(const LightStep&, bool continues)> recordStep;
   };
 
   LightingPanel(Host host, int languageIndex);
   ~LightingPanel() override;
 
-  // Full read of the selected profile's lighting, then a panel refresh.
-  int ReadAll();
+  // Asks for a full read of the chosen profile's lighting; the panel shows it when
+  // it comes.
+  void ReadAll();
+  // The result of a lighting or report-rate request (any other is not the
+  // panel's): the panel shows the mirror as it now is, and after a failed write
+  // asks for a read. True when the failure is to be said: that of a write, unless
+  // cancelled or refused as the lighting is (a key click outside the per-key
+  // effect). A read's is not: it follows what said its own result (a switch, an
+  // import, an undo, a failed write) or what nobody asked for (the keyboard
+  // back, its own change), and the panel shows what it found.
+  bool OnResult(const SessionResult& result);
+  // A request of the panel's has not come back yet.
+  bool Waiting() const { return !asked_.empty(); }
   // Shows the mirror in every control.
   void Refresh();
   // The keyboard announced a lighting change of its own (usage 0x0401): arms the
   // one-shot timer 1051. Safe from any thread.
   void ArmKeyboardRefresh();
-  // The profile whose lighting is shown and edited (0..2; other values change
-  // nothing). The caller reads it with ReadAll.
+  // The profile whose lighting the next ReadAll reads, shows and edits from then
+  // on (0..2; other values change nothing).
   void SelectProfile(int profile);
-  int SelectedProfile() const { return host_.state->SelectedProfile; }
-  int ReportRate() const { return host_.state->reportRate; }
+  int SelectedProfile() const { return profile_; }
+  int ReportRate() const { return mirror_.reportRate; }
 
   bool IsOpen() const;
   void ToggleOpen();
@@ -170,18 +181,32 @@ class LightingPanel : public QObject {
   void ShowColourControls();
   void ShowSwitchTip();
   // Slider moves: written at once, or while the mouse drags at most every
-  // kSliderWriteGapMs, the last position always written when the drag ends.
+  // kSliderWriteGapMs, the last position always written when the drag ends; one
+  // write of a slider on its way at a time, the position that waits the latest.
   void ConnectSlider(CBitmapSlider* slider, int id);
   void SliderMoved(int id, int position);
   void WriteSlider(int id);
+  // A slider write came back: the position that waited meanwhile, when it is due.
+  void SliderWritten(int id, bool ok);
+  void ShowSlider(int id);
   void ApplyVisibility(int effect);
   void PaintKeysIfPerKey();
   int SelectedEffect() const;
-  // One edit of the selected profile's lighting, inside the caller's transaction:
-  // its result, and its entry handed to the history when the keyboard took it.
-  int Edit(const LightEdit& edit, bool continues = false);
-  // After an edit: a failed write is followed by a read of the keyboard.
-  void AfterWrite(int result);
+  // One edit of the selected profile's lighting asked of the session; `shown`
+  // shows what changed once the keyboard took it (the session makes its history
+  // entry then; `continues` as for KeyboardSession::EditLighting).
+  void Edit(const LightEdit& edit, std::function<void()> shown, bool continues = false);
+  // A request of the panel's, and what follows its success.
+  struct Asked {
+    LightOp op = LightOp::kEffect;
+    bool edit = false;  // an edit (else a read)
+    std::function<void()> shown;
+  };
+  void Track(SessionRequestId id, Asked asked);
+  // After a failed write: the edits queued behind it cancelled (they were made on
+  // what the panel showed, which the keyboard may not hold) and, unless another
+  // program held the keyboard all along, a read of what it holds.
+  void AfterFailedWrite(const SessionResult& result);
 
   Host host_;
   int language_ = 0;
@@ -196,8 +221,13 @@ class LightingPanel : public QObject {
     int position = 0;       // the last position posted
     QElapsedTimer last;     // since the last write
     bool inDrag = false;    // a drag wrote already: its next writes continue its history entry
+    bool onItsWay = false;  // a write of this slider has not come back yet
   };
   std::map<int, SliderWrite> sliderWrites_;
+  std::map<SessionRequestId, Asked> asked_;
+  LightState mirror_;  // the session's mirror as last taken
+  int profile_ = 0;    // the profile ReadAll reads
+  std::vector<EffectListEntry> listed_;  // the effects the list holds
   QTimer refreshTimer_;  // timer 1051
   bool shownOpen_ = false;  // the controls and keys show an open panel
   bool filling_ = false;  // the program fills or selects a list: not the user's choice

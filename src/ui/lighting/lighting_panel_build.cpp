@@ -5,7 +5,7 @@
 #include "core/lang/language.h"
 #include "core/lang/safe_format.h"
 #include "core/lighting/effect_table.h"
-#include "core/lighting/light_ops.h"
+#include "core/lighting/light_record.h"
 #include "ui/common/control_ids.h"
 #include "ui/lighting/lighting_panel.h"
 #include "ui/lighting/panel_picture.h"
@@ -83,14 +83,13 @@ CSkinColorBtn* LightingPanel::AddColourButton(int id, const char* layoutKey, Lig
   // The automatic choice (an invalid colour) stands for the picker's automatic colour.
   connect(b, &CSkinColorBtn::ColorChosen, this, [this, b, op](const QColor& chosen) {
     const QColor colour = chosen.isValid() ? chosen : b->AutomaticColor();
-    const DeviceTransaction transaction(*host_.link);
-    const int rc = Edit({op, static_cast<int>(ToLightColour(colour))});
-    // The per-key effect frames its lit keys in the user colour; the other
-    // effects show the colour just chosen on every key.
-    if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeysIfPerKey();
-    else FrameAllKeys(host_.keyButtons, colour);
-    ShowColourControls();
-    AfterWrite(rc);
+    Edit({op, static_cast<int>(ToLightColour(colour))}, [this, colour] {
+      // The per-key effect frames its lit keys in the user colour; the other
+      // effects show the colour just chosen on every key.
+      if (IsOpen() && SelectedEffect() == kEffectUserKeys) PaintKeysIfPerKey();
+      else if (IsOpen()) FrameAllKeys(host_.keyButtons, colour);
+      ShowColourControls();
+    });
   });
   return b;
 }
@@ -208,11 +207,8 @@ void LightingPanel::BuildColourControls() {
   for (const auto& [id, key, trigger] : {std::tuple{ids::kTriggerSingle, "CONTROL_FYdjcfStaPic", 0},
                                          std::tuple{ids::kTriggerGrid, "CONTROL_FYggcfStaPic", 1}}) {
     const int value = trigger;
-    connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this, [this, value] {
-      const DeviceTransaction transaction(*host_.link);
-      AfterWrite(Edit({LightOp::kTrigger, value}));
-      ShowColourControls();
-    });
+    connect(AddPicture(id, key, "sjsup.bmp"), &PanelPicture::Clicked, this,
+            [this, value] { Edit({LightOp::kTrigger, value}, [this] { ShowColourControls(); }); });
   }
   const char* presets[] = {"CONTROL_HONGPIC", "CONTROL_HUANGPIC", "CONTROL_LVPIC", "CONTROL_LANPIC"};
   const char* presetPictures[] = {"hong", "huang", "lv", "lan"};
@@ -220,11 +216,7 @@ void LightingPanel::BuildColourControls() {
   for (int i = 0; i < kPresetColours; ++i) {
     tipKeys_[ids::kPresetFirst + i] = presetTips[i];
     connect(AddPicture(ids::kPresetFirst + i, presets[i], QString(presetPictures[i]) + ".bmp"), &PanelPicture::Clicked,
-            this, [this, i] {
-              const DeviceTransaction transaction(*host_.link);
-              AfterWrite(Edit({LightOp::kPresetColour, i}));
-              ShowColourControls();
-            });
+            this, [this, i] { Edit({LightOp::kPresetColour, i}, [this] { ShowColourControls(); }); });
   }
   for (const auto& [id, control] : controls_)
     if (std::find(before.begin(), before.end(), id) == before.end() && !ids::InColourGroup(id)) optionControls_.push_back(id);

@@ -21,7 +21,6 @@
 
 #include "core/app/keyboard_session.h"
 #include "core/common/core_events.h"
-#include "core/lighting/light_state.h"
 #include "core/document/key_assignment_caption.h"
 #include "core/document/profile_menu.h"
 #include "ui/dialogs/about_box.h"
@@ -167,7 +166,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   void ConnectCommands();
   void ApplyFlip();
   void ShowProfileSelected(int profile);
-  void ShowReportRate(int rate);
   void RebuildKeyView();
   // The key faces from the view the window shows, in the active profile's table.
   void RefreshCaptions(int languageIndex);
@@ -248,7 +246,6 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   KeyEditorLauncher* keyEditor_ = nullptr;
   ProfileManagerLauncher* profileManager_ = nullptr;
   UpdateDialogLauncher* updateDialog_ = nullptr;
-  LightState lightState_;  // the mirror of the keyboard's lighting
   std::unique_ptr<LightingPanel> lighting_;
   CommandActions* actions_ = nullptr;  // a child of the window
   std::unique_ptr<TrayIcon> tray_;

@@ -194,9 +194,9 @@ void MainWindow::RestoreDefaults() {
     ResetKeyAssignments(shown_, ViewTableOf(session_->ActiveProfile()), *this, language);
     session_->TakeEdits(shown_);
   }
+  // The panel's reset brings the default report rate too; its buttons show it
+  // once the keyboard took it.
   if (lighting_->IsOpen()) lighting_->ResetDefault();
-  // The buttons show the rate the keyboard keeps, which only the panel's reset changes.
-  ShowReportRate(lighting_->ReportRate());
   ApplyChanges();
 }
 

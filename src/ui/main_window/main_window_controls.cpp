@@ -185,10 +185,6 @@ void MainWindow::ShowProfileSelected(int profile) {
   for (int i = 0; i < kHardwareProfileCount; ++i) buttons_[kProfileButtons[i]]->SetSelected(i == profile, true);
 }
 
-void MainWindow::ShowReportRate(int rate) {
-  for (int i = 0; i < 4; ++i) buttons_[kReportButtons[i]]->SetSelected(i == rate, true);
-}
-
 void MainWindow::RebuildKeyView() {
   RefreshCaptions(GetLanguageIndex());
   ApplyFlip();
@@ -199,8 +195,7 @@ void MainWindow::RebuildKeyView() {
 void MainWindow::MakeLightingPanel(int languageIndex) {
   LightingPanel::Host host;
   host.window = this;
-  host.state = &lightState_;
-  host.link = &session_->Link();
+  host.session = session_;
   for (const MainControl& control : MainControls()) {
     if (control.kind == MainControlKind::kKey || control.kind == MainControlKind::kGKey ||
         control.kind == MainControlKind::kFn)
@@ -208,7 +203,6 @@ void MainWindow::MakeLightingPanel(int languageIndex) {
   }
   for (int i = 0; i < 4; ++i) host.reportButtons[static_cast<std::size_t>(i)] = buttons_[kReportButtons[i]];
   host.rebuildAssignmentView = [this] { RebuildKeyView(); };
-  host.recordStep = [this](const LightStep& step, bool continues) { session_->RecordLighting(step, continues); };
   lighting_ = std::make_unique<LightingPanel>(std::move(host), languageIndex);
 }
 

@@ -37,6 +37,10 @@ bool ConflictsWithWork(int id) {
   return false;
 }
 
+bool IsLightingJob(SessionJob job) {
+  return job == SessionJob::kReadLighting || job == SessionJob::kEditLighting || job == SessionJob::kReportRate;
+}
+
 // The results after which the view holds something new.
 bool ChangesView(SessionJob job) {
   switch (job) {
@@ -83,10 +87,10 @@ void MainWindow::RequestFor(SessionRequestId id, bool sayDone, std::function<voi
 }
 
 void MainWindow::RefreshOnActivation() {
-  // Not while a request runs, a read is on its way, or an editor or dialog works
-  // on what the window shows.
-  if (!initialised_ || exited_ || busy_ != 0 || refresh_ != 0 || !session_->Connected() || KeyEditorOpen() ||
-      QApplication::activeModalWidget()) {
+  // Not before the first read has come back, nor while a request runs, a read is
+  // on its way, or an editor or dialog works on what the window shows.
+  if (!initialised_ || exited_ || viewsShown_ == 0 || busy_ != 0 || refresh_ != 0 || !session_->Connected() ||
+      KeyEditorOpen() || QApplication::activeModalWidget()) {
     return;
   }
   if (lastRefresh_.isValid() && lastRefresh_.elapsed() < kRefreshGapMs) return;
@@ -149,16 +153,21 @@ void MainWindow::OnResult(const SessionResult& result) {
   // Nor does a look the window took on its own when it came to the front.
   const bool look = result.job == SessionJob::kRefresh;
   if (look && result.request == refresh_) refresh_ = 0;
-  if (!result.Ok() && result.code != SessionCode::kCancelled && !goneAgain && !look) SayResult(result);
+  bool say = !result.Ok() && result.code != SessionCode::kCancelled && !goneAgain && !look;
+  // The lighting panel's own requests: it shows what each brought, and knows
+  // which of its failures are to be said.
+  if (IsLightingJob(result.job)) say = lighting_ && lighting_->OnResult(result);
+  if (say) SayResult(result);
   NoteHistoryCleared(result);
   if (result.job == SessionJob::kKeyboardBack && result.Ok() && keyEditor_) keyEditor_->KeyboardAway(false);
-  if (result.job == SessionJob::kKeyboardBack && lighting_) lighting_->ReadAll();
+  // The lighting of a keyboard read whole; one whose read failed went away again
+  // or is held by another program, and its next read brings the lighting too.
+  if (result.job == SessionJob::kKeyboardBack && result.Ok() && lighting_) lighting_->ReadAll();
   // A lighting entry written back, or not all of it: the panel and the rate
-  // buttons show what the keyboard holds now.
+  // buttons show what the keyboard holds once it is read.
   if ((result.job == SessionJob::kUndo || result.job == SessionJob::kRedo) && lighting_ &&
       result.code != SessionCode::kCancelled) {
     lighting_->ReadAll();
-    ShowReportRate(lighting_->ReportRate());
   }
   if (result.Ok() && then) then(result);
   if (!result.Ok() && failed) failed();
