@@ -9,7 +9,6 @@
 #include <cmath>
 
 #include "widgets/bitmap_slider_accessible.h"
-#include "widgets/skin_message.h"
 
 namespace tarvolin {
 
@@ -54,11 +53,6 @@ void CBitmapSlider::TellValue() {
   QAccessible::updateAccessibility(&event);
 }
 
-void CBitmapSlider::SetTarget(QObject* target, int controlId) {
-  target_ = target;
-  controlId_ = controlId;
-}
-
 int CBitmapSlider::ThumbWidth() const {
   return thumb_.isNull() ? height() : int(thumb_.deviceIndependentSize().width());
 }
@@ -82,7 +76,6 @@ void CBitmapSlider::MoveByUser(int position) {
   update();
   TellValue();
   emit PositionChanged(pos_);
-  PostSkinMessage(target_, kMsgSliderMoved, controlId_, pos_);
 }
 
 void CBitmapSlider::paintEvent(QPaintEvent*) {

@@ -1,10 +1,9 @@
 #pragma once
 // CBitmapSlider: a horizontal slider drawn from pictures: a channel and a thumb
 // (the lighting panel shows the current number on the thumb). Every position
-// change made by the user posts kMsgSliderMoved (control id, new position) to the
-// target window; a change made by the program posts nothing.
+// change made by the user emits PositionChanged with the new position; a change
+// made by the program emits nothing.
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
 
 namespace tarvolin {
@@ -22,7 +21,6 @@ class CBitmapSlider : public QWidget {
   int Pos() const { return pos_; }
   int Minimum() const { return min_; }
   int Maximum() const { return max_; }
-  void SetTarget(QObject* target, int controlId);
   // Left edge of the thumb for a position (widget coordinates).
   int ThumbLeft(int position) const;
   // The mouse holds the thumb: the moves it posts are one drag.
@@ -53,8 +51,6 @@ class CBitmapSlider : public QWidget {
   int min_ = 0;
   int max_ = 4;
   int pos_ = 0;
-  QPointer<QObject> target_;
-  int controlId_ = 0;
   bool dragging_ = false;
 };
 

@@ -11,66 +11,48 @@
 #include "widgets/bitmap_slider.h"
 #include "widgets/color_static.h"
 #include "widgets/skin_color_btn.h"
-#include "widgets/skin_message.h"
 
 namespace tarvolin {
 namespace {
 
-// Collects the skin messages posted to it.
-class MessageSink : public QObject {
- public:
-  struct Seen {
-    int message;
-    qintptr w, l;
-    bool operator==(const Seen&) const = default;
-  };
-  std::vector<Seen> seen;
-
- protected:
-  void customEvent(QEvent* e) override {
-    if (e->type() == SkinMessageEvent::EventType()) {
-      const auto* m = static_cast<SkinMessageEvent*>(e);
-      seen.push_back({m->Message(), m->WParam(), m->LParam()});
-    }
+// The positions a slider told, in order.
+struct Moves {
+  explicit Moves(CBitmapSlider& slider) {
+    QObject::connect(&slider, &CBitmapSlider::PositionChanged, [this](int position) { seen.push_back(position); });
   }
+  std::vector<int> seen;
 };
 
-TEST(BitmapSlider, UserMovesPostOneMessagePerPositionProgramMovesNone) {
-  MessageSink sink;
+TEST(BitmapSlider, UserMovesTellEachPositionProgramMovesNone) {
   CBitmapSlider slider;
+  Moves moves(slider);
   slider.setGeometry(0, 0, 120, 20);
   slider.SetThumb(test::SolidPicture({20, 20}, Qt::red));
   slider.SetRange(0, 4);
-  slider.SetTarget(&sink, 1178);
   slider.SetPos(4);
   EXPECT_EQ(slider.ThumbLeft(4), 100);
   EXPECT_EQ(slider.ThumbLeft(0), 0);
-  QCoreApplication::sendPostedEvents(&sink);
-  EXPECT_TRUE(sink.seen.empty());
+  EXPECT_TRUE(moves.seen.empty());
 
   QTest::keyClick(&slider, Qt::Key_Left);
   QTest::keyClick(&slider, Qt::Key_Left);
   QTest::keyClick(&slider, Qt::Key_Home);
   QTest::keyClick(&slider, Qt::Key_Home);  // already there: nothing
-  QCoreApplication::sendPostedEvents(&sink);
-  using S = MessageSink::Seen;
-  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 3}, {kMsgSliderMoved, 1178, 2}, {kMsgSliderMoved, 1178, 0}}));
+  EXPECT_EQ(moves.seen, (std::vector<int>{3, 2, 0}));
 
-  sink.seen.clear();
+  moves.seen.clear();
   QTest::mouseClick(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(110, 10));
-  QCoreApplication::sendPostedEvents(&sink);
-  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
+  EXPECT_EQ(moves.seen, (std::vector<int>{4}));
   EXPECT_EQ(slider.Pos(), 4);
 }
 
 // A screen reader sees a slider with the thumb's position as value; a value it
-// sets is a user's move (posted like a key press), and the range bounds it.
+// sets is a user's move (told like a key press), and the range bounds it.
 TEST(BitmapSlider, ScreenReadersSeeASliderWithItsValue) {
-  MessageSink sink;
   CBitmapSlider slider;
+  Moves moves(slider);
   slider.setAccessibleName(QStringLiteral("Brightness"));
   slider.SetRange(0, 4);
-  slider.SetTarget(&sink, 1178);
   slider.SetPos(3);
   QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&slider);
   ASSERT_NE(a, nullptr);
@@ -84,9 +66,7 @@ TEST(BitmapSlider, ScreenReadersSeeASliderWithItsValue) {
   EXPECT_EQ(value->maximumValue().toInt(), 4);
   value->setCurrentValue(9);
   EXPECT_EQ(slider.Pos(), 4);
-  QCoreApplication::sendPostedEvents(&sink);
-  using S = MessageSink::Seen;
-  EXPECT_EQ(sink.seen, (std::vector<S>{{kMsgSliderMoved, 1178, 4}}));
+  EXPECT_EQ(moves.seen, (std::vector<int>{4}));
 }
 
 TEST(ColorStatic, TextColourDefaultsToWhiteAndIsDrawn) {

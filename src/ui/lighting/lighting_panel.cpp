@@ -19,7 +19,6 @@
 #include "widgets/png_button.h"
 #include "widgets/skin_color_btn.h"
 #include "widgets/skin_layout.h"
-#include "widgets/skin_message.h"
 
 namespace tarvolin::ui {
 

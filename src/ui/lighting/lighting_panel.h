@@ -141,7 +141,6 @@ class LightingPanel : public QObject {
   bool RefreshTimerActive() const { return refreshTimer_.isActive(); }
 
  protected:
-  void customEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -5,7 +5,6 @@
 #include "core/lighting/light_record.h"
 #include "ui/lighting/lighting_panel.h"
 #include "widgets/bitmap_slider.h"
-#include "widgets/skin_message.h"
 
 namespace tarvolin::ui {
 
@@ -16,7 +15,9 @@ QString SliderThumbPicture(int sliderId, int position) {
 }
 
 void LightingPanel::ConnectSlider(CBitmapSlider* slider, int id) {
-  slider->SetTarget(this, id);
+  // Queued: the slider has finished its own work when the panel takes the move.
+  connect(slider, &CBitmapSlider::PositionChanged, this, [this, id](int position) { SliderMoved(id, position); },
+          Qt::QueuedConnection);
   SliderWrite& w = sliderWrites_[id];
   w.due.setSingleShot(true);
   connect(&w.due, &QTimer::timeout, this, [this, id] { WriteSlider(id); });
@@ -25,13 +26,6 @@ void LightingPanel::ConnectSlider(CBitmapSlider* slider, int id) {
     // A drag whose writes failed ends where the keyboard is.
     ShowSlider(id);
   });
-}
-
-void LightingPanel::customEvent(QEvent* event) {
-  if (event->type() != SkinMessageEvent::EventType()) return;
-  const auto* m = static_cast<SkinMessageEvent*>(event);
-  if (m->Message() != kMsgSliderMoved) return;
-  SliderMoved(static_cast<int>(m->WParam()), static_cast<int>(m->LParam()));
 }
 
 void LightingPanel::SliderMoved(int id, int position) {
