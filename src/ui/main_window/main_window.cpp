@@ -86,6 +86,8 @@ void MainWindow::Initialise() {
   QTimer::singleShot(0, this, [this] {
     hide();
     initialised_ = true;
+    // What the keyboard said while the window was still being made, in order.
+    for (auto& step : std::exchange(early_, {})) step();
   });
 }
 
@@ -97,6 +99,7 @@ KeyCapButton* MainWindow::KeyButtonOf(int controlId) const {
 // --- the core's events ---
 
 void MainWindow::DeviceGone() {
+  if (Early([this] { DeviceGone(); })) return;
   if (about_) about_->close();
   if (profileManager_) profileManager_->CloseIfOpen(CloseMode::kForce);
   if (updateDialog_) updateDialog_->CloseIfOpen(CloseMode::kForce);
@@ -107,6 +110,7 @@ void MainWindow::DeviceGone() {
 }
 
 void MainWindow::ShowMain() {
+  if (Early([this] { ShowMain(); })) return;
   if (exited_) return;
   showNormal();
   raise();
@@ -115,9 +119,13 @@ void MainWindow::ShowMain() {
   ShowAwayNote();
 }
 
-void MainWindow::ExitApp() { ExitSequence(CloseMode::kAsk); }
+void MainWindow::ExitApp() {
+  if (Early([this] { ExitApp(); })) return;
+  ExitSequence(CloseMode::kAsk);
+}
 
 void MainWindow::HideMain() {
+  if (Early([this] { HideMain(); })) return;
   // Without a tray the program would vanish: the window stays, saying the keyboard is away.
   if (!TrayThere()) {
     ShowAwayNote();
@@ -126,14 +134,24 @@ void MainWindow::HideMain() {
   hide();
 }
 
+bool MainWindow::Early(std::function<void()> step) {
+  if (initialised_) return false;
+  early_.push_back(std::move(step));
+  return true;
+}
+
 bool MainWindow::TrayThere() const { return hooks_.trayAvailable ? hooks_.trayAvailable() : TrayIcon::Available(); }
 
 // Timer 1051: the panel re-reads once the event loop comes round.
-void MainWindow::LightingRefresh() { lighting_->ArmKeyboardRefresh(); }
+void MainWindow::LightingRefresh() {
+  if (Early([this] { LightingRefresh(); })) return;
+  lighting_->ArmKeyboardRefresh();
+}
 
 void MainWindow::SetTrayIconState(int mode, int icon) { tray_->SetState(mode, icon); }
 
 void MainWindow::GKeyState() {
+  if (Early([this] { GKeyState(); })) return;
   std::scoped_lock lock(shownMutex_);
   const Document& document = shown_;
   const int table = ViewTableOf(session_->ActiveProfile());
@@ -144,6 +162,7 @@ void MainWindow::GKeyState() {
 }
 
 void MainWindow::LanguageChanged(int languageIndex) {
+  if (Early([this, languageIndex] { LanguageChanged(languageIndex); })) return;
   UseQtTranslation(languageIndex);
   if (about_) about_->LoadTexts(languageIndex);
   if (keyEditor_) keyEditor_->LanguageChanged(languageIndex);

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "core/app/keyboard_session.h"
 #include "core/common/core_events.h"
@@ -218,6 +219,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   void OfferDraft();
   void HideToTray();
   bool TrayThere() const;
+  // The keyboard is looked for while the window is being made: what it says
+  // before the window is ready (its controls made, its start hidden) waits for
+  // that. True when `step` was kept for then.
+  bool Early(std::function<void()> step);
   // While no keyboard is connected the window says why over the key view (none
   // plugged in, or the reason it cannot be opened) and fills itself when it comes.
   void ShowAwayNote();
@@ -257,6 +262,7 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   ProfileMenu profileMenu_;
   QString links_[3];
   bool initialised_ = false;
+  std::vector<std::function<void()>> early_;
   bool pending_ = false;
   bool historyCleared_ = false;  // the history went, and nothing was edited since
   bool exited_ = false;

@@ -63,7 +63,11 @@ bool ChangesView(SessionJob job) {
 KeyboardSession::ResultHandler MainWindow::ResultReceiver() {
   // The session is destroyed before the window, so no result outlives it.
   return [this](const SessionResult& result) {
-    QMetaObject::invokeMethod(this, [this, result] { OnResult(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, result] {
+          if (!Early([this, result] { OnResult(result); })) OnResult(result);
+        },
+        Qt::QueuedConnection);
   };
 }
 

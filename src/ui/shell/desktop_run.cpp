@@ -104,11 +104,13 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   window.SetKeyEditor(&keyEditor);
   GetAppState().mainWindow = &bridge;
 
-  // The window is made before the keyboard is looked for: the first connection's
-  // show must come after the hide that ends its initialisation.
-  window.Initialise();
+  // The keyboard is looked for and read while the window is made (its pictures
+  // take about as long as the keyboard's frames); what the keyboard says before
+  // the window is ready waits for it, so the first show comes after the hide
+  // that ends the window's initialisation.
   keyboard.StartListening();
   keyboard.StartWatching();
+  window.Initialise();
   session.CreateRuntimeObjects();
 
   AppProfileFollow::Hooks followHooks;
