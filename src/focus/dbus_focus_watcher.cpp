@@ -9,6 +9,8 @@ namespace tarvolin::focus {
 namespace {
 
 constexpr const char* kActivatedMethod = "WindowActivated";
+constexpr const char* kUnloadScriptMethod = "unloadScript";
+constexpr const char* kStartScriptsMethod = "start";
 constexpr const char* kCurrentMethod = "Current";
 constexpr int kAskTimeoutMs = 2000;
 
@@ -50,6 +52,16 @@ class DbusFocusWatcher final : public FocusWatcher {
     return fd;
   }
 
+  // Asks KWin to unload the script; the answer comes to Handle.
+  void ReloadKwinScript(const char* script) {
+    Message unload(
+        dbus_message_new_method_call(kKwinBusName, kKwinScriptingPath, kKwinScriptingInterface, kUnloadScriptMethod));
+    if (!unload || !dbus_message_append_args(unload.get(), DBUS_TYPE_STRING, &script, DBUS_TYPE_INVALID)) return;
+    dbus_message_set_auto_start(unload.get(), FALSE);
+    dbus_uint32_t serial = 0;
+    if (dbus_connection_send(connection_.get(), unload.get(), &serial)) unloadSerial_ = serial;
+  }
+
   bool Dispatch() override {
     // Messages may wait in libdbus's queue with nothing left on the socket.
     if (!dbus_connection_read_write(connection_.get(), 0)) return false;
@@ -60,6 +72,7 @@ class DbusFocusWatcher final : public FocusWatcher {
 
  private:
   void Handle(DBusMessage* message) {
+    if (unloadSerial_ != 0 && dbus_message_get_reply_serial(message) == unloadSerial_) return Unloaded(message);
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return;
     const char* path = dbus_message_get_path(message);
     if (!path || std::strcmp(path, kFocusObjectPath) != 0) {
@@ -94,6 +107,23 @@ class DbusFocusWatcher final : public FocusWatcher {
     ReplyError(message, DBUS_ERROR_UNKNOWN_METHOD, "no such method");
   }
 
+  // unloadScript answers whether the script was loaded; only then is it started
+  // again. An error (no KWin on this bus) ends the matter.
+  void Unloaded(DBusMessage* answer) {
+    unloadSerial_ = 0;
+    dbus_bool_t wasLoaded = FALSE;
+    if (dbus_message_get_type(answer) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+        !dbus_message_get_args(answer, nullptr, DBUS_TYPE_BOOLEAN, &wasLoaded, DBUS_TYPE_INVALID) || !wasLoaded) {
+      return;
+    }
+    Message start(
+        dbus_message_new_method_call(kKwinBusName, kKwinScriptingPath, kKwinScriptingInterface, kStartScriptsMethod));
+    if (!start) return;
+    dbus_message_set_no_reply(start.get(), TRUE);
+    dbus_message_set_auto_start(start.get(), FALSE);
+    dbus_connection_send(connection_.get(), start.get(), nullptr);
+  }
+
   void Reply(Message reply) {
     if (reply) dbus_connection_send(connection_.get(), reply.get(), nullptr);
   }
@@ -104,11 +134,13 @@ class DbusFocusWatcher final : public FocusWatcher {
 
   Connection connection_;
   std::string backend_;
+  dbus_uint32_t unloadSerial_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, std::string& why) {
+std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, std::string& why,
+                                                   const char* kwinScript) {
   Connection connection = ConnectSessionBus(why);
   if (!connection) return nullptr;
   DBusError error;
@@ -123,6 +155,7 @@ std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, s
     return nullptr;
   }
   auto watcher = std::make_unique<DbusFocusWatcher>(std::move(connection), backend);
+  if (kwinScript) watcher->ReloadKwinScript(kwinScript);
   if (!watcher->Dispatch()) {
     why = "the D-Bus session bus closed the connection";
     return nullptr;

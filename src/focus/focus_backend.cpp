@@ -56,7 +56,8 @@ OpenedWatcher OpenFocusWatcher(const SessionInfo& session) {
     if (const char* sender = DbusSender(session)) {
       opened.hint = DbusSenderHint(sender);
       std::string why;
-      opened.watcher = OpenDbusFocusWatcher(sender, why);
+      const bool kwin = std::string_view(sender) == kKwinSender;
+      opened.watcher = OpenDbusFocusWatcher(sender, why, kwin ? kKwinScriptId : nullptr);
       if (!opened.watcher) opened.problem = why + "; " + opened.hint;
       return opened;
     }
