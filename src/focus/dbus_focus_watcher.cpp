@@ -12,6 +12,8 @@ constexpr const char* kActivatedMethod = "WindowActivated";
 constexpr const char* kUnloadScriptMethod = "unloadScript";
 constexpr const char* kStartScriptsMethod = "start";
 constexpr const char* kCurrentMethod = "Current";
+// Current() before any script has reported: "no window" would be a wrong answer.
+constexpr const char* kNothingHeardError = "org.tarvolin.AppFocus1.Error.NothingHeard";
 constexpr int kAskTimeoutMs = 2000;
 
 struct ConnectionCloser {
@@ -92,6 +94,10 @@ class DbusFocusWatcher final : public FocusWatcher {
       return Reply(Message(dbus_message_new_method_return(message)));
     }
     if (dbus_message_is_method_call(message, kFocusInterface, kCurrentMethod)) {
+      if (Changes() == 0) {
+        const std::string text = "the running tarvolin has heard nothing from the " + backend_ + " yet";
+        return ReplyError(message, kNothingHeardError, text.c_str());
+      }
       Message reply(dbus_message_new_method_return(message));
       if (!reply) return;
       DBusMessageIter it, array;
@@ -163,7 +169,8 @@ std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, s
   return watcher;
 }
 
-std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why) {
+std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why, bool* ownerRunning) {
+  if (ownerRunning) *ownerRunning = false;
   Connection connection = ConnectSessionBus(why);
   if (!connection) return std::nullopt;
   DBusError error;
@@ -173,11 +180,14 @@ std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why) {
     dbus_error_free(&error);
     return std::nullopt;
   }
+  if (ownerRunning) *ownerRunning = true;
   Message call(dbus_message_new_method_call(kFocusBusName, kFocusObjectPath, kFocusInterface, kCurrentMethod));
   if (!call) return std::nullopt;
   Message reply(dbus_connection_send_with_reply_and_block(connection.get(), call.get(), kAskTimeoutMs, &error));
   if (!reply) {
-    why = std::string(kFocusBusName) + " did not answer (" + (error.message ? error.message : "") + ")";
+    why = dbus_error_has_name(&error, kNothingHeardError)
+              ? std::string(error.message ? error.message : "")
+              : std::string(kFocusBusName) + " did not answer (" + (error.message ? error.message : "") + ")";
     dbus_error_free(&error);
     return std::nullopt;
   }

@@ -8,7 +8,7 @@
 //
 // on every activation (two empty strings: no window). The receiver owns the bus
 // name and answers org.tarvolin.AppFocus1.Current() -> (as ids) with what it last
-// heard, so another program can ask it.
+// heard, so another program can ask it (an error while it has heard nothing).
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +40,8 @@ std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, s
                                                    const char* kwinScript = nullptr);
 
 // Asks the program that owns the name for the ids it last heard; nothing when no
-// program owns it (`why` says so) or it does not answer.
-std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why);
+// program owns it, it has heard nothing yet (`why` says which) or it does not answer.
+// `ownerRunning`, when given, tells whether a program owns the name.
+std::optional<std::vector<std::string>> AskDbusFocusOwner(std::string& why, bool* ownerRunning = nullptr);
 
 }  // namespace tarvolin::focus

@@ -142,6 +142,31 @@ TEST_F(PrivateBus, CtlCurrentAsksTheRunningReceiver) {
             "steamwebhelper");
 }
 
+// A running tarvolin that has heard nothing (the script is off) does not pass
+// for one that saw no window: tarvolinctl says so and how to turn the script on.
+TEST_F(PrivateBus, CtlCurrentSaysTheRunningReceiverHeardNothing) {
+  std::string why;
+  auto watcher = OpenDbusFocusWatcher("KWin script", why);
+  ASSERT_TRUE(watcher) << why;
+  test::ChildOptions kde;
+  kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
+  test::ChildResult r;
+  std::atomic<bool> done{false};
+  std::thread ctl([&] {
+    r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
+    done = true;
+  });
+  test::WaitUntil([&] {
+    WaitAndDispatch(*watcher, 10);
+    return done.load();
+  });
+  ctl.join();
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("the running tarvolin has heard nothing from the KWin script yet"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("System Settings > Window Management > KWin Scripts"), std::string::npos) << r.err;
+}
+
 // KWin's scripting object as a stand-in on the private bus: it answers
 // unloadScript with whether the script was loaded, and notes each call.
 class FakeKwin {
