@@ -127,9 +127,17 @@ std::optional<std::vector<std::string>> FocusedIds(CliContext& ctx, std::string&
   const auto session = focus::SessionInfo::FromEnvironment();
   if (const char* sender = focus::DbusSender(session)) {
     focus::FocusWords why;
-    if (auto ids = focus::AskDbusFocusOwner(why)) {
+    bool running = false;
+    if (auto ids = focus::AskDbusFocusOwner(why, &running)) {
       backend = std::string(sender) + ", as the running tarvolin heard it";
       return ids;
+    }
+    // The running tarvolin holds the name, so this command cannot listen itself;
+    // having heard nothing, the script is most likely off.
+    if (running) {
+      Fail(ctx, "cannot see the focused window: " + focus::FocusText(why, GetLanguageIndex()) + "; " +
+                    focus::FocusText(focus::DbusSenderHint(sender), GetLanguageIndex()));
+      return std::nullopt;
     }
   }
   const auto opened = focus::OpenFocusWatcher(session);

@@ -9,7 +9,11 @@ namespace tarvolin::focus {
 namespace {
 
 constexpr const char* kActivatedMethod = "WindowActivated";
+constexpr const char* kUnloadScriptMethod = "unloadScript";
+constexpr const char* kStartScriptsMethod = "start";
 constexpr const char* kCurrentMethod = "Current";
+// Current() before any script has reported: "no window" would be a wrong answer.
+constexpr const char* kNothingHeardError = "org.tarvolin.AppFocus1.Error.NothingHeard";
 constexpr int kAskTimeoutMs = 2000;
 
 struct ConnectionCloser {
@@ -50,6 +54,16 @@ class DbusFocusWatcher final : public FocusWatcher {
     return fd;
   }
 
+  // Asks KWin to unload the script; the answer comes to Handle.
+  void ReloadKwinScript(const char* script) {
+    Message unload(
+        dbus_message_new_method_call(kKwinBusName, kKwinScriptingPath, kKwinScriptingInterface, kUnloadScriptMethod));
+    if (!unload || !dbus_message_append_args(unload.get(), DBUS_TYPE_STRING, &script, DBUS_TYPE_INVALID)) return;
+    dbus_message_set_auto_start(unload.get(), FALSE);
+    dbus_uint32_t serial = 0;
+    if (dbus_connection_send(connection_.get(), unload.get(), &serial)) unloadSerial_ = serial;
+  }
+
   bool Dispatch() override {
     // Messages may wait in libdbus's queue with nothing left on the socket.
     if (!dbus_connection_read_write(connection_.get(), 0)) return false;
@@ -60,6 +74,7 @@ class DbusFocusWatcher final : public FocusWatcher {
 
  private:
   void Handle(DBusMessage* message) {
+    if (unloadSerial_ != 0 && dbus_message_get_reply_serial(message) == unloadSerial_) return Unloaded(message);
     if (dbus_message_get_type(message) != DBUS_MESSAGE_TYPE_METHOD_CALL) return;
     const char* path = dbus_message_get_path(message);
     if (!path || std::strcmp(path, kFocusObjectPath) != 0) {
@@ -79,6 +94,10 @@ class DbusFocusWatcher final : public FocusWatcher {
       return Reply(Message(dbus_message_new_method_return(message)));
     }
     if (dbus_message_is_method_call(message, kFocusInterface, kCurrentMethod)) {
+      if (Changes() == 0) {
+        const std::string text = "the running tarvolin has heard nothing from the " + backend_ + " yet";
+        return ReplyError(message, kNothingHeardError, text.c_str());
+      }
       Message reply(dbus_message_new_method_return(message));
       if (!reply) return;
       DBusMessageIter it, array;
@@ -94,6 +113,23 @@ class DbusFocusWatcher final : public FocusWatcher {
     ReplyError(message, DBUS_ERROR_UNKNOWN_METHOD, "no such method");
   }
 
+  // unloadScript answers whether the script was loaded; only then is it started
+  // again. An error (no KWin on this bus) ends the matter.
+  void Unloaded(DBusMessage* answer) {
+    unloadSerial_ = 0;
+    dbus_bool_t wasLoaded = FALSE;
+    if (dbus_message_get_type(answer) != DBUS_MESSAGE_TYPE_METHOD_RETURN ||
+        !dbus_message_get_args(answer, nullptr, DBUS_TYPE_BOOLEAN, &wasLoaded, DBUS_TYPE_INVALID) || !wasLoaded) {
+      return;
+    }
+    Message start(
+        dbus_message_new_method_call(kKwinBusName, kKwinScriptingPath, kKwinScriptingInterface, kStartScriptsMethod));
+    if (!start) return;
+    dbus_message_set_no_reply(start.get(), TRUE);
+    dbus_message_set_auto_start(start.get(), FALSE);
+    dbus_connection_send(connection_.get(), start.get(), nullptr);
+  }
+
   void Reply(Message reply) {
     if (reply) dbus_connection_send(connection_.get(), reply.get(), nullptr);
   }
@@ -104,11 +140,13 @@ class DbusFocusWatcher final : public FocusWatcher {
 
   Connection connection_;
   std::string backend_;
+  dbus_uint32_t unloadSerial_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, FocusWords& why) {
+std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, FocusWords& why,
+                                                   const char* kwinScript) {
   Connection connection = ConnectSessionBus(why);
   if (!connection) return nullptr;
   DBusError error;
@@ -120,6 +158,7 @@ std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, F
     return nullptr;
   }
   auto watcher = std::make_unique<DbusFocusWatcher>(std::move(connection), backend);
+  if (kwinScript) watcher->ReloadKwinScript(kwinScript);
   if (!watcher->Dispatch()) {
     why = {"FOCUS_BUS_CLOSED", ""};
     return nullptr;
@@ -127,7 +166,8 @@ std::unique_ptr<FocusWatcher> OpenDbusFocusWatcher(const std::string& backend, F
   return watcher;
 }
 
-std::optional<std::vector<std::string>> AskDbusFocusOwner(FocusWords& why) {
+std::optional<std::vector<std::string>> AskDbusFocusOwner(FocusWords& why, bool* ownerRunning) {
+  if (ownerRunning) *ownerRunning = false;
   Connection connection = ConnectSessionBus(why);
   if (!connection) return std::nullopt;
   DBusError error;
@@ -137,11 +177,14 @@ std::optional<std::vector<std::string>> AskDbusFocusOwner(FocusWords& why) {
     dbus_error_free(&error);
     return std::nullopt;
   }
+  if (ownerRunning) *ownerRunning = true;
   Message call(dbus_message_new_method_call(kFocusBusName, kFocusObjectPath, kFocusInterface, kCurrentMethod));
   if (!call) return std::nullopt;
   Message reply(dbus_connection_send_with_reply_and_block(connection.get(), call.get(), kAskTimeoutMs, &error));
   if (!reply) {
-    why = {"FOCUS_BUS_NO_ANSWER", std::string(kFocusBusName) + " (" + (error.message ? error.message : "") + ")"};
+    why = dbus_error_has_name(&error, kNothingHeardError)
+              ? FocusWords{"FOCUS_BUS_NOTHING_HEARD", ""}
+              : FocusWords{"FOCUS_BUS_NO_ANSWER", std::string(kFocusBusName) + " (" + (error.message ? error.message : "") + ")"};
     dbus_error_free(&error);
     return std::nullopt;
   }

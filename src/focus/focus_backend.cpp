@@ -50,7 +50,8 @@ OpenedWatcher OpenFocusWatcher(const SessionInfo& session) {
   if (!session.waylandDisplay.empty()) {
     if (const char* sender = DbusSender(session)) {
       opened.hint = DbusSenderHint(sender);
-      opened.watcher = OpenDbusFocusWatcher(sender, opened.problem);
+      const bool kwin = std::string_view(sender) == kKwinSender;
+      opened.watcher = OpenDbusFocusWatcher(sender, opened.problem, kwin ? kKwinScriptId : nullptr);
       return opened;
     }
     opened.watcher = OpenWlrFocusWatcher(session.waylandDisplay, opened.problem);

@@ -102,6 +102,39 @@ TEST(ProfileFollower, Sequences) {
   RunSteps("no window focused gives the default", kRules, 2, {{S::kFocus, {}, none, Now(0, "")}});
 }
 
+// Two focus changes faster than one switch (A then B, as a script may report
+// them): B is decided while the keyboard still shows the profile before A's, and
+// again once A's switch has ended.
+TEST(ProfileFollower, FocusChangedWhileASwitchRunsIsDecidedAgainWhenItEnds) {
+  ProfileFollower follower;
+  EXPECT_EQ(follower.OnFocus({"A"}, false, kRules, {}, 0), Now(1, "A"));
+  const auto askedForA = follower.Inputs();
+  EXPECT_EQ(follower.OnFocus({"B"}, false, kRules, {}, 0), kNothing);  // 0 is B's, but A's switch runs
+  EXPECT_EQ(follower.OnSwitchEnded(askedForA, kRules, {}, 1), Now(0, "B"));
+  // Nothing changed while B's switch ran: made or failed, nothing more is asked.
+  const auto askedForB = follower.Inputs();
+  EXPECT_EQ(follower.OnSwitchEnded(askedForB, kRules, {}, 0), kNothing);
+  EXPECT_EQ(follower.OnSwitchEnded(askedForB, kRules, {}, 1), kNothing);
+  // Our own window in the meantime is no change; rules edited in the meantime are.
+  EXPECT_EQ(follower.OnFocus({"firefox"}, false, kRules, {}, 0), Now(2, "firefox"));
+  const auto askedForFirefox = follower.Inputs();
+  EXPECT_EQ(follower.OnFocus({"tarvolin"}, true, kRules, {}, 0), kNothing);
+  EXPECT_EQ(follower.OnSwitchEnded(askedForFirefox, kRules, {}, 2), kNothing);
+  AppProfileSettings edited = kRules;
+  edited.rules[0].profile = 1;
+  EXPECT_EQ(follower.OnSettingsChanged(edited, {}, 2), Now(1, "firefox"));
+  const auto askedForEdit = follower.Inputs();
+  edited.rules[0].profile = 2;  // edited back before the switch to 1 ended
+  EXPECT_EQ(follower.OnSettingsChanged(edited, {}, 2), kNothing);
+  EXPECT_EQ(follower.OnSwitchEnded(askedForEdit, edited, {}, 1), Now(2, "firefox"));
+  // The switch ended while an editor opened: it waits.
+  EXPECT_EQ(follower.OnFocus({"B"}, false, kRules, {}, 2), Now(0, "B"));
+  const auto askedForB2 = follower.Inputs();
+  EXPECT_EQ(follower.OnFocus({"A"}, false, kRules, {}, 2), Now(1, "A"));
+  EXPECT_EQ(follower.OnSwitchEnded(askedForB2, kRules, {true}, 0), Wait(1, "A", W::kEditorOpen));
+  EXPECT_TRUE(follower.Waiting());
+}
+
 TEST(ProfileFollower, RulesChangedWhileRunningTakeEffect) {
   ProfileFollower follower;
   AppProfileSettings settings{false, false, kNoDefaultProfile, {{"firefox", 2}}};

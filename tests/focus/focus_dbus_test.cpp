@@ -2,7 +2,10 @@
 // session bus; the calls are made as the scripts make them.
 #include <gtest/gtest.h>
 
+#include <dbus/dbus.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -138,6 +141,113 @@ TEST_F(PrivateBus, CtlCurrentAsksTheRunningReceiver) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             "application ids of the focused window (KWin script, as the running tarvolin heard it): steam "
             "steamwebhelper");
+}
+
+// A running tarvolin that has heard nothing (the script is off) does not pass
+// for one that saw no window: tarvolinctl says so and how to turn the script on.
+TEST_F(PrivateBus, CtlCurrentSaysTheRunningReceiverHeardNothing) {
+  FocusWords why;
+  auto watcher = OpenDbusFocusWatcher("KWin script", why);
+  ASSERT_TRUE(watcher) << why.key;
+  test::ChildOptions kde;
+  kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
+  test::ChildResult r;
+  std::atomic<bool> done{false};
+  std::thread ctl([&] {
+    r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
+    done = true;
+  });
+  test::WaitUntil([&] {
+    WaitAndDispatch(*watcher, 10);
+    return done.load();
+  });
+  ctl.join();
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("the running tarvolin has heard nothing from the desktop's script yet"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("System Settings > Window Management > KWin Scripts"), std::string::npos) << r.err;
+}
+
+// KWin's scripting object as a stand-in on the private bus: it answers
+// unloadScript with whether the script was loaded, and notes each call.
+class FakeKwin {
+ public:
+  explicit FakeKwin(bool scriptLoaded) : loaded_(scriptLoaded) {
+    DBusError error;
+    dbus_error_init(&error);
+    connection_ = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    owned_ = connection_ && dbus_bus_request_name(connection_, kKwinBusName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) ==
+                                DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+    dbus_error_free(&error);
+  }
+  ~FakeKwin() {
+    if (!connection_) return;
+    dbus_connection_close(connection_);
+    dbus_connection_unref(connection_);
+  }
+  bool Owned() const { return owned_; }
+  // Serves KWin's side while the receiver dispatches, for `ms`.
+  void Serve(FocusWatcher& receiver, int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      WaitAndDispatch(receiver, 5);
+      dbus_connection_read_write(connection_, 5);
+      while (DBusMessage* call = dbus_connection_pop_message(connection_)) {
+        Answer(call);
+        dbus_message_unref(call);
+      }
+      dbus_connection_flush(connection_);
+    }
+  }
+  const std::vector<std::string>& Calls() const { return calls_; }
+
+ private:
+  void Answer(DBusMessage* call) {
+    if (dbus_message_get_type(call) != DBUS_MESSAGE_TYPE_METHOD_CALL) return;
+    std::string text = std::string(dbus_message_get_path(call)) + " " + dbus_message_get_interface(call) + "." +
+                       dbus_message_get_member(call);
+    const char* script = nullptr;
+    if (dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &script, DBUS_TYPE_INVALID)) {
+      text.append(" ").append(script);
+    }
+    calls_.push_back(text);
+    if (dbus_message_get_no_reply(call)) return;
+    DBusMessage* reply = dbus_message_new_method_return(call);
+    dbus_bool_t loaded = loaded_;
+    dbus_message_append_args(reply, DBUS_TYPE_BOOLEAN, &loaded, DBUS_TYPE_INVALID);
+    dbus_connection_send(connection_, reply, nullptr);
+    dbus_message_unref(reply);
+  }
+
+  DBusConnection* connection_ = nullptr;
+  bool owned_ = false;
+  bool loaded_;
+  std::vector<std::string> calls_;
+};
+
+// KWin ran the script before tarvolin owned the name: on KDE the receiver has KWin
+// reload the script, so that it tells the active window again; a script that is
+// off is left off, and GNOME's receiver leaves KWin alone.
+TEST_F(PrivateBus, KwinReloadsTheScriptOnceTheNameIsOwned) {
+  const std::string unload = "/Scripting org.kde.kwin.Scripting.unloadScript tarvolin-focus";
+  const std::string start = "/Scripting org.kde.kwin.Scripting.start";
+  const struct {
+    bool loaded;
+    const char* desktop;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {true, "KDE", {unload, start}},
+      {false, "KDE", {unload}},
+      {true, "GNOME", {}},
+  };
+  for (const auto& c : cases) {
+    FakeKwin kwin(c.loaded);
+    ASSERT_TRUE(kwin.Owned());
+    const auto opened = OpenFocusWatcher({"wayland-0", "", c.desktop});
+    ASSERT_TRUE(opened.watcher) << opened.problem.key;
+    kwin.Serve(*opened.watcher, 500);
+    EXPECT_EQ(kwin.Calls(), c.calls) << c.desktop << (c.loaded ? ", script on" : ", script off");
+  }
 }
 
 TEST(NoBus, CtlCurrentSaysSo) {

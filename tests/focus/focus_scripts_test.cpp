@@ -16,13 +16,49 @@ const std::filesystem::path kScripts[] = {
     "data/focus/gnome-shell/tarvolin-focus@tarvolin/extension.js",
 };
 
+const std::filesystem::path kNode = "/usr/bin/node";
+
 TEST(FocusScripts, ParseAsJavaScript) {
-  const std::filesystem::path node = "/usr/bin/node";
-  if (!std::filesystem::exists(node)) GTEST_SKIP() << "nodejs is not installed (scripts/deps.sh)";
+  if (!std::filesystem::exists(kNode)) GTEST_SKIP() << "nodejs is not installed (scripts/deps.sh)";
   for (const auto& script : kScripts) {
-    const auto r = test::RunProgram({node.string(), "--check", (test::SourceDir() / script).string()});
+    const auto r = test::RunProgram({kNode.string(), "--check", (test::SourceDir() / script).string()});
     EXPECT_EQ(r.exit, 0) << script << ": " << r.err;
   }
+}
+
+// Each script against stand-ins for its desktop's objects (focus_scripts_harness.js):
+// the calls it makes as the focus moves, KWin 5's and KWin 6's names alike; the
+// extension calls only while tarvolin owns its name, and tells it the window in
+// front as soon as it does (tarvolin starts after the Shell, or again).
+TEST(FocusScripts, TellTheReceiverEachFocusChange) {
+  if (!std::filesystem::exists(kNode)) GTEST_SKIP() << "nodejs is not installed (scripts/deps.sh)";
+  const auto run = [](const char* kind, const std::filesystem::path& script) {
+    return test::RunProgram({kNode.string(), (test::SourceDir() / "tests/focus/focus_scripts_harness.js").string(),
+                             kind, (test::SourceDir() / script).string()});
+  };
+  const std::string call = std::string("call ") + kFocusBusName + " " + kFocusObjectPath + " " + kFocusInterface +
+                           ".WindowActivated ";
+  const std::string kwin = call + "[\"konsole\",\"konsole\"]\n-- firefox\n" + call +
+                           "[\"firefox\",\"Navigator\"]\n-- none\n" + call + "[\"\",\"\"]\n";
+  for (const char* kind : {"kwin5", "kwin6"}) {
+    const auto r = run(kind, kScripts[0]);
+    EXPECT_EQ(r.exit, 0) << kind << ": " << r.err;
+    EXPECT_EQ(r.out, kwin) << kind;
+  }
+  const auto r = run("gnome", kScripts[1]);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, "-- enable, firefox in front, tarvolin not running\n"
+                   "watch " + std::string(kFocusBusName) + "\n"
+                   "-- tarvolin starts\n" +
+                       call + "(ss)[\"firefox\",\"Navigator\"]\n"
+                   "-- A, then none\n" +
+                       call + "(ss)[\"A\",\"\"]\n" + call + "(ss)[\"\",\"\"]\n"
+                   "-- tarvolin ends, B\n"
+                   "-- tarvolin starts again\n" +
+                       call + "(ss)[\"B\",\"\"]\n"
+                   "-- disable\n"
+                   "disconnect 7\n"
+                   "unwatch 3\n");
 }
 
 TEST(FocusScripts, CallTheReceiversNames) {

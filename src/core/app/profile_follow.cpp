@@ -17,6 +17,7 @@ SwitchDecision ProfileFollower::OnFocus(const std::vector<std::string>& ids, boo
   if (ours) return {};  // a waiting switch keeps waiting for the application left behind
   ids_ = ids;
   focusSeen_ = true;
+  ++inputs_;
   return Decide(settings, blockers, activeProfile);
 }
 
@@ -29,6 +30,13 @@ SwitchDecision ProfileFollower::OnBlockersChanged(const AppProfileSettings& sett
 SwitchDecision ProfileFollower::OnSettingsChanged(const AppProfileSettings& settings,
                                                   const SwitchBlockers& blockers, int activeProfile) {
   if (!focusSeen_) return {};
+  ++inputs_;
+  return Decide(settings, blockers, activeProfile);
+}
+
+SwitchDecision ProfileFollower::OnSwitchEnded(std::uint64_t asked, const AppProfileSettings& settings,
+                                              const SwitchBlockers& blockers, int activeProfile) {
+  if (asked == inputs_) return {};  // a switch that failed is not asked for again
   return Decide(settings, blockers, activeProfile);
 }
 

@@ -7,7 +7,10 @@
 // focusing our own windows changes nothing. A switch that is held back (an editor
 // or the profile manager is open, an Apply runs, the window holds unapplied edits,
 // the keyboard is away) waits, and is made when nothing holds it back any more,
-// for the application that is focused then.
+// for the application that is focused then. A switch takes a while: a change that
+// comes meanwhile is decided against the profile the keyboard still shows, and so
+// once more when the switch ends.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,13 @@ class ProfileFollower {
   SwitchDecision OnSettingsChanged(const AppProfileSettings& settings, const SwitchBlockers& blockers,
                                    int activeProfile);
 
+  // A switch asked for when Inputs() was `asked` has ended, made or not: if the
+  // focus or the rules changed since, the application focused now is decided again.
+  SwitchDecision OnSwitchEnded(std::uint64_t asked, const AppProfileSettings& settings,
+                               const SwitchBlockers& blockers, int activeProfile);
+
+  // Counts the focus and rules changes taken in; kept with each switch asked for.
+  std::uint64_t Inputs() const { return inputs_; }
   bool Waiting() const { return waiting_; }
   const std::vector<std::string>& FocusedIds() const { return ids_; }
 
@@ -61,6 +71,7 @@ class ProfileFollower {
   std::vector<std::string> ids_;  // of the last focused window not ours
   bool focusSeen_ = false;
   bool waiting_ = false;
+  std::uint64_t inputs_ = 0;
 };
 
 }  // namespace tarvolin

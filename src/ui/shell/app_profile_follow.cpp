@@ -98,9 +98,14 @@ void AppProfileFollow::Recheck() {
 
 void AppProfileFollow::Act(const SwitchDecision& decision) {
   if (decision.action == SwitchAction::kSwitchNow) {
-    // The switch is the session's job: the notice waits for its result.
-    hooks_.select(decision.profile, [self = QPointer<AppProfileFollow>(this), decision](bool switched) {
-      if (switched && self && self->hooks_.switched) self->hooks_.switched(decision);
+    // The switch is the session's job: the notice waits for its result, and a
+    // focus change that came meanwhile is decided again against the profile made.
+    const auto asked = follower_.Inputs();
+    hooks_.select(decision.profile, [self = QPointer<AppProfileFollow>(this), decision, asked](bool switched) {
+      if (!self) return;
+      if (switched && self->hooks_.switched) self->hooks_.switched(decision);
+      self->Act(self->follower_.OnSwitchEnded(asked, ReadAppProfileSettings(), self->hooks_.blockers(),
+                                              self->hooks_.activeProfile()));
     });
   }
   const bool waiting = follower_.Waiting();

@@ -10,8 +10,13 @@ const PATH = "/org/tarvolin/Tarvolin/AppFocus";
 const IFACE = "org.tarvolin.AppFocus1";
 
 let focusHandler = null;
+let receiverWatch = 0;
+let receiverRunning = false;
 
 function report() {
+    if (!receiverRunning) {
+        return;
+    }
     const window = global.display.focus_window;
     // get_wm_class is the X11 class or the Wayland app_id.
     const appClass = window ? window.get_wm_class() || "" : "";
@@ -26,7 +31,17 @@ function init() {
 
 function enable() {
     focusHandler = global.display.connect("notify::focus-window", report);
-    report();
+    // tarvolin usually starts after the Shell (and may restart): it hears the
+    // window in front as soon as it owns its name, not only at the next change.
+    receiverWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, SERVICE,
+        Gio.BusNameWatcherFlags.NONE,
+        () => {
+            receiverRunning = true;
+            report();
+        },
+        () => {
+            receiverRunning = false;
+        });
 }
 
 function disable() {
@@ -34,4 +49,9 @@ function disable() {
         global.display.disconnect(focusHandler);
         focusHandler = null;
     }
+    if (receiverWatch !== 0) {
+        Gio.bus_unwatch_name(receiverWatch);
+        receiverWatch = 0;
+    }
+    receiverRunning = false;
 }
