@@ -44,6 +44,23 @@ class PrivateBus : public ::testing::Test {
       return watcher.Current().ids == ids;
     });
   }
+  // `tarvolinctl app-profile current` in a KDE session, `watcher` answering it meanwhile.
+  static test::ChildResult CtlCurrentOnKde(FocusWatcher& watcher) {
+    test::ChildOptions kde;
+    kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
+    test::ChildResult r;
+    std::atomic<bool> done{false};
+    std::thread ctl([&] {
+      r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
+      done = true;
+    });
+    test::WaitUntil([&] {
+      WaitAndDispatch(watcher, 10);
+      return done.load();
+    });
+    ctl.join();
+    return r;
+  }
   static test::BackgroundChild* bus_;
 };
 
@@ -124,19 +141,7 @@ TEST_F(PrivateBus, CtlCurrentAsksTheRunningReceiver) {
   std::thread report([&] { ScriptCall("steam", "steamwebhelper"); });
   EXPECT_TRUE(WaitForIds(*watcher, {"steam", "steamwebhelper"}));
   report.join();
-  test::ChildOptions kde;
-  kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
-  test::ChildResult r;
-  std::atomic<bool> done{false};
-  std::thread ctl([&] {
-    r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
-    done = true;
-  });
-  test::WaitUntil([&] {
-    WaitAndDispatch(*watcher, 10);
-    return done.load();
-  });
-  ctl.join();
+  const test::ChildResult r = CtlCurrentOnKde(*watcher);
   EXPECT_EQ(r.exit, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             "application ids of the focused window (KWin script, as the running tarvolin heard it): steam "
@@ -149,19 +154,7 @@ TEST_F(PrivateBus, CtlCurrentSaysTheRunningReceiverHeardNothing) {
   FocusWords why;
   auto watcher = OpenDbusFocusWatcher("KWin script", why);
   ASSERT_TRUE(watcher) << why.key;
-  test::ChildOptions kde;
-  kde.set = {{"WAYLAND_DISPLAY", "wayland-0"}, {"XDG_CURRENT_DESKTOP", "KDE"}};
-  test::ChildResult r;
-  std::atomic<bool> done{false};
-  std::thread ctl([&] {
-    r = test::RunProgram({(test::BinDir() / "tarvolinctl").string(), "app-profile", "current"}, kde);
-    done = true;
-  });
-  test::WaitUntil([&] {
-    WaitAndDispatch(*watcher, 10);
-    return done.load();
-  });
-  ctl.join();
+  const test::ChildResult r = CtlCurrentOnKde(*watcher);
   EXPECT_EQ(r.exit, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("the running tarvolin has heard nothing from the desktop's script yet"), std::string::npos) << r.err;
