@@ -232,6 +232,9 @@ class KeyboardSession {
   void DoSelectProfile(SessionResult& r, int profile);
   // `profile` as for ReadLighting; `afterKeyboardChange` as RefreshLighting reads.
   void DoReadLighting(SessionResult& r, int profile, bool afterKeyboardChange);
+  // Inside a claimed transaction: the lighting read into `s` (all of it, or as
+  // RefreshLighting reads) and the mirror made what was read. DEV_OK or the failure.
+  int ReadLightingInto(LightState& s, bool afterKeyboardChange);
   // A lighting edit, its history entry made when the keyboard took it.
   void DoLightOp(SessionResult& r, const LightEdit& edit, bool continues);
   // A lighting entry of the history written back (undo) or again (redo).

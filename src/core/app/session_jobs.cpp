@@ -196,13 +196,15 @@ void KeyboardSession::DoReadLighting(SessionResult& r, int profile, bool afterKe
     return FailDevice(r, rc);
   }
   LightState s = Lighting();
-  const int rc = afterKeyboardChange ? LightRefresh(s, *link_) : LightReadAll(s, *link_);
-  {
-    std::lock_guard lock(stateMutex_);
-    light_ = s;  // what was read; the parts that failed keep their values
-  }
-  if (rc != DEV_OK) return FailDevice(r, rc);
+  if (const int rc = ReadLightingInto(s, afterKeyboardChange); rc != DEV_OK) return FailDevice(r, rc);
   Done(r);
+}
+
+int KeyboardSession::ReadLightingInto(LightState& s, bool afterKeyboardChange) {
+  const int rc = afterKeyboardChange ? LightRefresh(s, *link_) : LightReadAll(s, *link_);
+  std::lock_guard lock(stateMutex_);
+  light_ = s;  // what was read; the parts that failed keep their values
+  return rc;
 }
 
 void KeyboardSession::DoLightOp(SessionResult& r, const LightEdit& edit, bool continues) {
@@ -213,12 +215,7 @@ void KeyboardSession::DoLightOp(SessionResult& r, const LightEdit& edit, bool co
     // An edit made before the lighting was read (a click while the window was
     // still reading the keyboard): read it first, so the edit is checked and
     // made against what the keyboard holds rather than refused against nothing.
-    const int read = LightReadAll(s, *link_);
-    {
-      std::lock_guard lock(stateMutex_);
-      light_ = s;
-    }
-    if (read != DEV_OK) return FailDevice(r, read);
+    if (const int read = ReadLightingInto(s, false); read != DEV_OK) return FailDevice(r, read);
   }
   const int profile = s.SelectedProfile;
   const LightBytes before = LightBytesOf(s, profile);

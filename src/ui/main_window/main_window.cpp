@@ -206,7 +206,7 @@ void MainWindow::SetKeyButton(int controlId, const std::string& caption, bool se
 
 void MainWindow::EnableApply() {
   pending_ = true;
-  actions_->SetEnabled(kIdApply, busy_ == 0);
+  actions_->SetEnabled(kIdApply, CommandAllowed(kIdApply));
 }
 
 bool MainWindow::HasPendingChanges() const {
@@ -216,7 +216,7 @@ bool MainWindow::HasPendingChanges() const {
 
 void MainWindow::DisableApply() {
   pending_ = false;
-  actions_->SetEnabled(kIdApply, false);
+  actions_->SetEnabled(kIdApply, CommandAllowed(kIdApply));
 }
 
 bool MainWindow::KeyEditorOpen() const { return keyEditor_ && keyEditor_->IsOpen(); }

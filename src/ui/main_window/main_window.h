@@ -210,8 +210,10 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   // Another program (tarvolinctl) may have changed the keyboard while the window
   // was behind others: read it again when the window comes to the front.
   void RefreshOnActivation();
-  // What the commands' actions allow now: nothing that writes while a request
-  // runs, Apply only with edits pending, a profile only on a keyboard that is there.
+  // Whether a command that would conflict with the window's work is allowed now:
+  // none while a request runs, Apply only with edits pending, a profile only on a
+  // keyboard that is there. RefreshCommandStates sets every such action by it.
+  bool CommandAllowed(int id) const;
   void RefreshCommandStates();
   void OnResult(const SessionResult& result);
   void ShowView();

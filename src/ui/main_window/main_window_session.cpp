@@ -63,11 +63,7 @@ bool ChangesView(SessionJob job) {
 KeyboardSession::ResultHandler MainWindow::ResultReceiver() {
   // The session is destroyed before the window, so no result outlives it.
   return [this](const SessionResult& result) {
-    QMetaObject::invokeMethod(
-        this, [this, result] {
-          if (!Early([this, result] { OnResult(result); })) OnResult(result);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, result] { OnResult(result); }, Qt::QueuedConnection);
   };
 }
 
@@ -112,23 +108,25 @@ void MainWindow::SetBusy(SessionRequestId id) {
   RefreshCommandStates();
 }
 
+bool MainWindow::CommandAllowed(int id) const {
+  if (busy_ != 0) return false;
+  // Apply is lit only while edits are pending; a profile (a button, or its entry
+  // in the tray) is chosen only on a keyboard that is there.
+  if (id == kIdApply) return pending_;
+  if (std::find(std::begin(kProfileButtons), std::end(kProfileButtons), id) != std::end(kProfileButtons)) {
+    return session_ && session_->Connected();
+  }
+  return true;
+}
+
 void MainWindow::RefreshCommandStates() {
-  const bool keyboard = session_ && session_->Connected();
   for (const auto& entry : buttons_) {
-    const int id = entry.first;
-    if (!ConflictsWithWork(id)) continue;
-    bool on = busy_ == 0;
-    // Apply comes back lit only while edits are pending; a profile (a button, or
-    // its entry in the tray) is chosen only on a keyboard that is there.
-    if (id == kIdApply) on = on && pending_;
-    if (std::find(std::begin(kProfileButtons), std::end(kProfileButtons), id) != std::end(kProfileButtons)) {
-      on = on && keyboard;
-    }
-    actions_->SetEnabled(id, on);
+    if (ConflictsWithWork(entry.first)) actions_->SetEnabled(entry.first, CommandAllowed(entry.first));
   }
 }
 
 void MainWindow::OnResult(const SessionResult& result) {
+  if (Early([this, result] { OnResult(result); })) return;
   if (stopDraft_ != 0) {
     // Ending: only the draft's result counts, whatever became of it.
     if (result.request == stopDraft_) ExitSequence(CloseMode::kForce);
