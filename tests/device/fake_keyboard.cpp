@@ -113,12 +113,13 @@ class FakeBackend : public HidBackend {
       if (error) *error = "fake: cannot open " + path;
       return nullptr;
     }
+    kbd_->openedGeneration_ = kbd_->generation_;
     return std::make_unique<FakeChannel>(kbd_, *it);
   }
   bool StillPresent(const std::string& /*path*/) override {
     std::lock_guard lock(kbd_->mutex_);
     ++kbd_->presenceChecks_;
-    return kbd_->present_;
+    return kbd_->present_ && kbd_->openedGeneration_ == kbd_->generation_;
   }
 
  private:
@@ -149,7 +150,15 @@ void FakeKeyboard::SetDefaultStep(FakeStep step) {
 
 void FakeKeyboard::SetPresent(bool present) {
   std::lock_guard lock(mutex_);
+  if (present && !present_) ++generation_;
   present_ = present;
+  ++presenceChanges_;
+  changed_.notify_all();
+}
+
+void FakeKeyboard::Replug() {
+  std::lock_guard lock(mutex_);
+  ++generation_;
   ++presenceChanges_;
   changed_.notify_all();
 }

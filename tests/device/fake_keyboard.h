@@ -48,6 +48,8 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   void SetStep(int frameNumber, FakeStep step);
   void SetDefaultStep(FakeStep step);
   void SetPresent(bool present);
+  // Unplugged and plugged in again as one change: a channel opened before is gone.
+  void Replug();
   bool Present() const;
   void SetEnumerateFails(bool fails);
   void SetOpenFails(bool fails);
@@ -97,6 +99,8 @@ class FakeKeyboard : public std::enable_shared_from_this<FakeKeyboard> {
   bool enumerateFails_ = false;
   bool presenceEvents_ = false;
   int presenceChanges_ = 0;  // SetPresent calls: what the events report
+  int generation_ = 0;       // plugs; a channel opened in an earlier one is gone
+  int openedGeneration_ = 0;
   bool openFails_ = false;
   int enumerateCount_ = 0;
   int openCount_ = 0;

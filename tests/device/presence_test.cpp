@@ -106,6 +106,20 @@ TEST_F(PresenceTest, AFailedListingIsTriedAgainWithoutAnEvent) {
   EXPECT_TRUE(link->Connected());
 }
 
+// An unplug and a plug that the backend reports as one change (a virtual
+// keyboard's server under load does): the keyboard found gone is looked for at
+// once and taken again, with no further change to wait for.
+TEST_F(PresenceTest, AReplugSeenAsOneChangeIsTakenAgain) {
+  kbd->UsePresenceEvents();
+  PresenceWatch watch(*link, events);
+  watch.Start();
+  ASSERT_TRUE(events.WaitFor("profile"));
+  const int opens = kbd->OpenCount();
+  kbd->Replug();
+  ASSERT_TRUE(WaitUntil([&] { return kbd->OpenCount() > opens && link->Connected(); }));
+  EXPECT_EQ(events.Count("profile"), 2);
+}
+
 TEST_F(PresenceTest, OpenErrorIsReportedOncePerReason) {
   kbd->SetOpenFails(true);
   std::mutex mutex;

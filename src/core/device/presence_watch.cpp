@@ -69,9 +69,11 @@ void PresenceWatch::Run(std::stop_token stop) {
     // A keyboard that is there but could not be taken (busy with another
     // program, no answer, no permission yet) sends no further event: try again.
     bool retry = false;
-    if (link_.Connected()) {
-      CheckStillPresent();
-    } else {
+    if (link_.Connected()) CheckStillPresent();
+    // A keyboard just found gone is looked for at once: the change that told of
+    // its going may also stand for its coming back (an unplug and a plug seen as
+    // one change), after which no further change would come.
+    if (!link_.Connected()) {
       retry = LookForKeyboard(firstPass);
       firstPass = false;
     }
