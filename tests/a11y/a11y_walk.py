@@ -59,8 +59,15 @@ def showing(acc):
 
 
 def children(acc):
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
+    try:
+        count = acc.childCount
+    except Exception:  # the object went away while it was read
+        return
+    for i in range(count):
+        try:
+            child = acc.getChildAtIndex(i)
+        except Exception:  # a closing panel's child, gone between the count and the read
+            continue
         if child is not None:
             yield child
 
