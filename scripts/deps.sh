@@ -18,6 +18,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-noto-cjk
   # the skin generator draws its pictures with this font, named by file
   fonts-dejavu-core
+  # skin pictures in JPEG decoded by libjpeg-turbo into 24-bit rows
+  libjpeg62-turbo-dev
   # window tests and screenshots under a virtual X server
   xvfb xauth xdotool imagemagick x11-utils
   # compiler cache: rebuilds of unchanged sources cost nothing

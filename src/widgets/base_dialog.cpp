@@ -30,6 +30,18 @@ CBaseDialog::CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* paren
 
 CBaseDialog::~CBaseDialog() = default;
 
+std::vector<SkinPictureRequest> CBaseDialog::PicturesAhead(const QString& skinIniPath, const QString& skinFolder,
+                                                           const QStringList& sheets, qreal ratio) {
+  const std::string ini = skinIniPath.toStdString();
+  const std::string main = ReadSkinIniString(ini, "SCREEN", "Main", "", kProfileBufferLong);
+  if (main.empty()) return {};  // LoadSkin says so
+  const std::string mask = ReadSkinIniString(ini, "SCREEN", "Mask", main, kProfileBufferLong);
+  std::vector<SkinPictureRequest> pictures{{skinFolder + QString::fromStdString(main), ratio > 1.0},
+                                           {skinFolder + QString::fromStdString(mask), false}};
+  for (const QString& sheet : sheets) pictures.push_back({skinFolder + sheet, ratio > 1.0});
+  return pictures;
+}
+
 void CBaseDialog::LoadSkin() {
   skinText_ = HoldSkinIni(skinIniPath_.toStdString());
   const QString main = QString::fromStdString(SkinString("SCREEN", "Main", ""));

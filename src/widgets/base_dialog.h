@@ -11,13 +11,16 @@
 #include <QDialog>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "widgets/image_sheet.h"
 #include "widgets/skin_ini_text.h"
+#include "widgets/skin_prefetch.h"
 
 namespace tarvolin {
 
@@ -28,6 +31,11 @@ class CBaseDialog : public QDialog {
   // skinFolder ends with '/'. The window icon is the skin's "icon128.png".
   CBaseDialog(QString skinIniPath, QString skinFolder, QWidget* parent = nullptr);
   ~CBaseDialog() override;
+
+  // The pictures LoadSkin takes (background and mask) and the named sheets, as a
+  // SkinPrefetch decodes them ahead for a screen of the given ratio.
+  static std::vector<SkinPictureRequest> PicturesAhead(const QString& skinIniPath, const QString& skinFolder,
+                                                       const QStringList& sheets, qreal ratio);
 
   // Loads background and mask, sizes and shapes the window. A picture that cannot
   // be loaded (or a skin file without "Main") ends the process (FailSkinPicture).

@@ -1,6 +1,7 @@
 #include "widgets/skin_picture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMessageBox>
@@ -8,6 +9,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "widgets/jpeg_picture.h"
+#include "widgets/skin_prefetch.h"
 
 namespace tarvolin {
 
@@ -28,13 +32,20 @@ bool DisplayOpen() {
   return platform != "offscreen" && platform != "minimal";
 }
 
-}  // namespace
-
-QImage LoadSkinImage(const QString& path, QString* error) {
+QImage ReadSkinFile(const QString& path, QString* error) {
   const QFileInfo info(path);
   if (!info.exists() || !info.isFile()) {
     if (error) *error = QStringLiteral("file not found");
     return {};
+  }
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    const QByteArray bytes = file.readAll();
+    // A JPEG libjpeg cannot take (CMYK) is left to Qt's reader below.
+    if (LooksLikeJpeg(bytes)) {
+      QImage image = DecodeJpeg(bytes, nullptr);
+      if (!image.isNull()) return image;
+    }
   }
   QImageReader reader(path);
   QImage image;
@@ -45,22 +56,38 @@ QImage LoadSkinImage(const QString& path, QString* error) {
   return image;
 }
 
-QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* error) {
-  if (devicePixelRatio > 1.0) {
+}  // namespace
+
+QImage DecodeSkinPicture(const QString& path, bool twice, QString* error) {
+  if (twice) {
     // Only the set of the screen's ratio is decoded: the plain picture's size is
     // read from its header to check the twice-size one against it.
     const QSize plainSize = QImageReader(path).size();
     if (plainSize.isValid()) {
-      QImage twice = LoadSkinImage(DoubleSizePath(path), nullptr);
-      if (!twice.isNull() && twice.size() == plainSize * 2) {
-        twice.setDevicePixelRatio(2.0);
-        return QPixmap::fromImage(std::move(twice));
+      QImage image = ReadSkinFile(DoubleSizePath(path), nullptr);
+      if (!image.isNull() && image.size() == plainSize * 2) {
+        image.setDevicePixelRatio(2.0);
+        return image;
       }
     }
   }
-  QImage plain = LoadSkinImage(path, error);
-  if (plain.isNull()) return {};
-  return QPixmap::fromImage(std::move(plain));
+  return ReadSkinFile(path, error);
+}
+
+QImage LoadSkinImage(const QString& path, QString* error) {
+  QImage image;
+  if (TakePrefetchedPicture(path, false, &image, error)) return image;
+  return ReadSkinFile(path, error);
+}
+
+QPixmap LoadSkinPixmap(const QString& path, qreal devicePixelRatio, QString* error) {
+  const bool twice = devicePixelRatio > 1.0;
+  QImage image;
+  if (!TakePrefetchedPicture(path, twice, &image, error)) image = DecodeSkinPicture(path, twice, error);
+  if (image.isNull()) return {};
+  // A JPEG's three bytes a pixel are kept: widened they would take a third more.
+  const auto keep = image.format() == QImage::Format_RGB888 ? Qt::NoFormatConversion : Qt::AutoColor;
+  return QPixmap::fromImage(std::move(image), keep);
 }
 
 QPixmap SoftSkinPixmap(const QString& path, qreal devicePixelRatio) {

@@ -12,6 +12,12 @@ namespace tarvolin {
 
 inline constexpr int kExitSkinPicture = 3;
 
+// The picture at path, or in the "@2x" set when twice (the plain one when that
+// is missing or not twice the plain size, marked with ratio 2 so that it keeps
+// the plain picture's logical size), or a null image with the reason in *error.
+// Safe on any thread.
+QImage DecodeSkinPicture(const QString& path, bool twice, QString* error);
+
 // The picture at path, or a null image with the reason in *error.
 QImage LoadSkinImage(const QString& path, QString* error);
 // The same as a pixmap for a screen of the given device pixel ratio: above 1 the

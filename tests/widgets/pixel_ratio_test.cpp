@@ -3,10 +3,12 @@
 #include <QImage>
 
 #include <fstream>
+#include <optional>
 
 #include "support/temp_dir.h"
 #include "widgets/base_dialog.h"
 #include "widgets/image_sheet.h"
+#include "widgets/skin_prefetch.h"
 
 namespace tarvolin {
 namespace {
@@ -51,6 +53,42 @@ TEST_F(PixelRatioSkin, AScreenOfTheOtherRatioReplacesTheSetInPlace) {
   EXPECT_EQ(dialog.Background().devicePixelRatio(), 1.0);
   EXPECT_EQ(sheet->pixmap.devicePixelRatio(), 1.0);
   EXPECT_EQ(sheet->pixmap.toImage().pixelColor(0, 0), QColor(Qt::red));
+}
+
+// The window's pictures decoded ahead: the loaders take them from the prefetch
+// (each once), in the set of the ratio asked for; what was not asked for, or
+// after the prefetch ended, is decoded by the loader as before.
+TEST_F(PixelRatioSkin, APrefetchHandsEachPictureOnceInItsSet) {
+  const auto pictures = CBaseDialog::PicturesAhead(Folder() + "Win.ini", Folder(), {"sheet.png", "gone.png"}, 2.0);
+  ASSERT_EQ(pictures.size(), 4u);  // background, its mask (the same file, plain), the sheets
+  EXPECT_TRUE(pictures[0].twice);
+  EXPECT_EQ(pictures[1].path, pictures[0].path);
+  EXPECT_FALSE(pictures[1].twice);
+
+  std::optional<SkinPrefetch> prefetch(std::in_place, pictures);
+  QImage image;
+  QString error;
+  ASSERT_TRUE(TakePrefetchedPicture(Folder() + "sheet.png", true, &image, &error));
+  EXPECT_EQ(image.devicePixelRatio(), 2.0);
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
+  EXPECT_FALSE(TakePrefetchedPicture(Folder() + "sheet.png", true, &image, &error));
+  EXPECT_FALSE(TakePrefetchedPicture(Folder() + "sheet.png", false, &image, &error));
+
+  ASSERT_TRUE(TakePrefetchedPicture(Folder() + "gone.png", true, &image, &error));
+  EXPECT_TRUE(image.isNull());
+  EXPECT_EQ(error, "file not found");
+
+  // The window at ratio 1 takes the plain picture from the prefetch (asked for as
+  // its mask); the twice-size one stays there until taken or dropped.
+  CBaseDialog dialog(Folder() + "Win.ini", Folder());
+  dialog.LoadSkin();
+  EXPECT_EQ(dialog.Background().toImage().pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_FALSE(TakePrefetchedPicture(Folder() + "bg.png", false, &image, &error));
+  ASSERT_TRUE(TakePrefetchedPicture(Folder() + "bg.png", true, &image, &error));
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::blue));
+
+  prefetch.reset();
+  EXPECT_FALSE(TakePrefetchedPicture(Folder() + "bg.png", true, &image, &error));
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ class MainWindow : public CBaseDialog, public CoreEvents, public KeyCaptionSink 
   // How often the key view took the session's view (after a read, an Apply, an import...).
   int ViewsShown() const { return viewsShown_; }
 
+  // The pictures Initialise takes first, for a SkinPrefetch made before the window.
+  static std::vector<SkinPictureRequest> PicturesAhead(qreal ratio);
   // The initialisation after the core's threads start: pictures, layout, texts,
   // flip, tray; then MSG_INIT_DONE hides the window.
   void Initialise();

@@ -208,4 +208,10 @@ void MainWindow::MakeLightingPanel(int languageIndex) {
 
 bool MainWindow::LightingOpen() const { return lighting_ && lighting_->IsOpen(); }
 
+std::vector<SkinPictureRequest> MainWindow::PicturesAhead(qreal ratio) {
+  const AppPaths& paths = GetAppPaths();
+  return CBaseDialog::PicturesAhead(Q(paths.mainSkinFile), Q(paths.skinsFolder),
+                                    {kNormalPicture, kOverPicture, kDownPicture, kDisabledPicture}, ratio);
+}
+
 }  // namespace tarvolin::ui

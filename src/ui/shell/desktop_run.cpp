@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 
 #include "core/app/app_profile_rules.h"
 #include "core/app/app_session.h"
@@ -33,12 +34,17 @@
 #include "ui/shell/ui_thread.h"
 #include "ui/dialogs/update_dialog.h"
 #include "vkbd/emulate_backend.h"
+#include "widgets/skin_picture.h"
+#include "widgets/skin_prefetch.h"
 #include "widgets/skin_style.h"
 
 namespace tarvolin::ui {
 
 int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& options, const sigset_t& stop) {
   QApplication app(argc, argv);
+  // The main window's pictures are decoded on the second core while the rest is
+  // made; dropped once the window took them.
+  std::optional<SkinPrefetch> pictures(std::in_place, MainWindow::PicturesAhead(ScreenPixelRatio()));
   // The window hides and shows; only the exit sequence ends the program.
   QApplication::setQuitOnLastWindowClosed(false);
   UseQtTranslation(GetLanguageIndex());
@@ -111,6 +117,7 @@ int RunDesktop(int& argc, char** argv, AppSession& session, const UiOptions& opt
   keyboard.StartListening();
   keyboard.StartWatching();
   window.Initialise();
+  pictures.reset();
   session.CreateRuntimeObjects();
 
   AppProfileFollow::Hooks followHooks;
