@@ -72,6 +72,9 @@ class Device {
     const ssize_t n = ::read(fd_.Get(), &event, sizeof event);
     if (n < 0) return errno == EINTR || errno == EAGAIN;
     if (n < static_cast<ssize_t>(sizeof event.type)) return false;
+    // A request the kernel queued before an unplug reaches us after it: the
+    // device it was for is gone, and an answer written now would fail.
+    if (!present_) return true;
     for (const uhid_event& answer : responder_.Answer(event))
       if (!WriteEvent(fd_.Get(), answer)) return false;
     // Commit points as the keyboard has them: outside a begin/end session.

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,9 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/common/core_events.h"
 #include "core/device/device_link.h"
 #include "core/device/hid/report_descriptor.h"
 #include "core/device/hid/transport.h"
+#include "core/device/presence_watch.h"
 #include "core/device/protocol.h"
 #include "core/platform/unique_fd.h"
 #include "support/wait_state.h"
@@ -312,6 +315,40 @@ TEST_F(KernelHidraw, UnplugIsSeenAtOnce) {
   ASSERT_TRUE(fresh->Write(Frame({0x04, 0x01, 0x00, 0x01}), 1000));
   Vec buf(64);
   EXPECT_EQ(fresh->Read(buf, 1000), 64);
+}
+
+
+// The presence watch on the real node, through the events this guest has:
+// udev's when its daemon runs (/run/udev/control), inotify on /dev without one.
+// Each plug must be taken (the keyboard read and connected) with nothing polled;
+// the time from the plug to connected is printed, not judged: under TCG the
+// guest runs many times slower than a real machine.
+TEST(KernelPresence, EveryPlugIsTakenThroughEvents) {
+  constexpr int kPlugs = 20;
+  const bool udev = ::access("/run/udev/control", F_OK) == 0;
+  if (std::getenv("TARVOLIN_EXPECT_UDEV")) ASSERT_TRUE(udev) << "udev's daemon did not start";
+  std::string error;
+  auto backend = MakeHidBackend("hidraw", &error);
+  ASSERT_NE(backend, nullptr) << error;
+  DeviceLink link(std::move(backend));
+  link.SetStartQuiet(true);
+  CoreEvents events;
+  PresenceWatch watch(link, events);
+  watch.Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return link.Connected(); }));
+  std::vector<long long> ms;
+  for (int i = 0; i < kPlugs; ++i) {
+    ASSERT_EQ(gDevice->Command("unplug"), "ok");
+    ASSERT_TRUE(test::WaitUntil([&] { return !link.Connected(); })) << "unplug " << i << " not seen";
+    const auto plugged = Clock::now();
+    ASSERT_EQ(gDevice->Command("plug"), "ok");
+    ASSERT_TRUE(test::WaitUntil([&] { return link.Connected(); })) << "plug " << i << " not taken";
+    ms.push_back(MsSince(plugged));
+  }
+  watch.Stop();
+  std::sort(ms.begin(), ms.end());
+  std::printf("plug to connected through %s events: median %lld ms, worst %lld ms over %d plugs\n",
+              udev ? "udev" : "inotify", ms[ms.size() / 2], ms.back(), kPlugs);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ if [ -z "$kdeb" ]; then
   kdeb=$(fetch "$kpkg")
 fi
 bdeb=$(fetch busybox-static)
+# udev's daemon, so that the presence watch is also tried on udev's events; its
+# one library a Debian base system may lack comes with it.
+udeb=$(fetch udev)
+kmdeb=$(fetch libkmod2)
 
 # Unpack only what the guest needs, once per package version.
 kx="$cache/$(basename "$kdeb" .deb)"
@@ -51,6 +55,14 @@ if [ ! -f "$bx/.done" ]; then
   touch "$bx/.done"
 fi
 
+ux="$cache/$(basename "$udeb" .deb)"
+if [ ! -f "$ux/.done" ]; then
+  rm -rf "$ux" && mkdir -p "$ux"
+  dpkg-deb --fsys-tarfile "$udeb" | tar -x -C "$ux" ./bin/udevadm
+  dpkg-deb --fsys-tarfile "$kmdeb" | tar -x -C "$ux" --wildcards './usr/lib/x86_64-linux-gnu/libkmod.so*'
+  touch "$ux/.done"
+fi
+
 # The initramfs: busybox, modules, programs and the shared libraries they load.
 root="$work/root"
 rm -rf "$root" && mkdir -p "$root/bin" "$root/modules"
@@ -59,9 +71,13 @@ cp "$init" "$root/init" && chmod 755 "$root/init"
 for m in hid uhid hid-generic; do cp "$(find "$kx/lib/modules" -name "$m.ko" | head -n 1)" "$root/modules/"; done
 cp "$guest" "$root/bin/kernel_guest_test"
 cp "$vkbd" "$root/bin/tarvolin-vkbd"
-for exe in "$guest" "$vkbd"; do
-  ldd "$exe" | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^\//) print $i }' | while read -r lib; do
-    mkdir -p "$root$(dirname "$lib")" && cp -L "$lib" "$root$lib"
+# systemd-udevd is udevadm called by that name.
+cp "$ux/bin/udevadm" "$root/bin/udevadm"
+mkdir -p "$root/lib/systemd" && ln -s /bin/udevadm "$root/lib/systemd/systemd-udevd"
+for exe in "$guest" "$vkbd" "$ux/bin/udevadm"; do
+  LD_LIBRARY_PATH="$ux/usr/lib/x86_64-linux-gnu" ldd "$exe" | awk '{ for (i = 1; i <= NF; i++) if ($i ~ /^\//) print $i }' | while read -r lib; do
+    at=${lib#"$ux"}  # udev's library where the guest's loader looks for it
+    mkdir -p "$root$(dirname "$at")" && cp -L "$lib" "$root$at"
   done
 done
 (cd "$root" && find . | cpio -o -H newc --quiet) | gzip -1 > "$work/initrd.gz"
@@ -75,7 +91,7 @@ timeout 300 qemu-system-x86_64 -nodefaults -accel tcg -m 256M -display none -ser
 status=$?
 set -e
 if [ "$status" -eq 33 ]; then
-  grep -E '^\[  (PASSED|FAILED) |unplug noticed' "$log" || true
+  grep -E '^\[  (PASSED|FAILED) |unplug noticed|plug to connected' "$log" || true
   exit 0
 fi
 echo "guest test failed (qemu exit status $status); guest output:" >&2
