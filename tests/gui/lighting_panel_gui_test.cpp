@@ -5,7 +5,9 @@
 #include <semaphore.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -25,8 +27,11 @@ class LightingPanelGui : public ::testing::Test {
     ASSERT_TRUE(desktop.Ready()) << "Xvfb or the virtual keyboard did not start";
   }
 
-  // The keys lit in the selected user mode, as the keyboard holds them.
+  // The keys lit in the selected user mode, as the keyboard holds them. Each look
+  // holds the keyboard for its read; the pause between looks leaves it to the
+  // program, whose writes would otherwise queue behind one look after another.
   std::vector<std::string> LitKeys() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     const auto r = desktop.Ctl({"light", "show", "--json"});
     if (r.exit != 0) return {};
     const auto j = nlohmann::json::parse(r.out);

@@ -108,6 +108,8 @@ TEST_F(MainWindowTest, AFreshStartSwitchesProfilesWithoutAskingThoughTheManagerW
   window->SetProfileManager(&manager);
   StartThreads();
   ASSERT_EVENTUALLY(window->isVisible(), kWaitMs);
+  // The profiles wait for the first read, as the user sees them greyed till then.
+  ASSERT_EVENTUALLY(Shown(), kWaitMs);
   ASSERT_FALSE(Button(kIdApply)->isEnabled());
   EXPECT_FALSE(window->HasPendingChanges());
   Click(kIdProfile2);
