@@ -326,7 +326,9 @@ TEST_F(KernelHidraw, UnplugIsSeenAtOnce) {
 TEST(KernelPresence, EveryPlugIsTakenThroughEvents) {
   constexpr int kPlugs = 20;
   const bool udev = ::access("/run/udev/control", F_OK) == 0;
-  if (std::getenv("TARVOLIN_EXPECT_UDEV")) ASSERT_TRUE(udev) << "udev's daemon did not start";
+  if (std::getenv("TARVOLIN_EXPECT_UDEV")) {
+    ASSERT_TRUE(udev) << "udev's daemon did not start";
+  }
   std::string error;
   auto backend = MakeHidBackend("hidraw", &error);
   ASSERT_NE(backend, nullptr) << error;
