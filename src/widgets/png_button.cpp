@@ -32,6 +32,7 @@ void CPngButton::SetImages(const ImageSheet* normal, const ImageSheet* over, con
   selectedSheet_ = selected;
   hovering_ = false;
   setDown(false);
+  KeepPieces();
   Redraw();
 }
 
@@ -45,6 +46,7 @@ void CPngButton::SetImagesAt(int x, int y, const ImageSheet* normal, const Image
 void CPngButton::SetImageOffset(int x, int y) {
   sheetX_ = x;
   sheetY_ = y;
+  KeepPieces();
   Redraw();
 }
 
@@ -55,6 +57,7 @@ void CPngButton::SetCheckImages(const ImageSheet* off, const ImageSheet* on, boo
   checked_ = checked;
   hovering_ = false;
   setDown(false);
+  KeepPieces();
   Redraw();
 }
 
@@ -178,10 +181,11 @@ void CPngButton::paintEvent(QPaintEvent*) {
   const int w = width();
   const int h = height();
   if (sheet && !sheet->IsNull()) {
-    // The sheets were cut one pixel up and left of the layout position.
-    const qreal ratio = sheet->pixmap.devicePixelRatio();
-    const QRectF source((sheetX_ - 1) * ratio, (sheetY_ - 1) * ratio, w * ratio, h * ratio);
-    p.drawPixmap(QRectF(0, 0, w, h), sheet->pixmap, source);
+    const SheetPiece piece = sheet->Piece(SheetRect());
+    if (!piece.pixels.isNull()) {
+      const qreal ratio = piece.pixels.devicePixelRatio();
+      p.drawPixmap(QRectF(QPointF(piece.at), QSizeF(piece.source.size()) / ratio), piece.pixels, piece.source);
+    }
   }
   if (frame_) {
     p.setPen(QPen(frameColour_, 2));
@@ -205,6 +209,24 @@ void CPngButton::paintEvent(QPaintEvent*) {
     }
   }
   if (callback_) callback_(*this, sheet == normal_);
+}
+
+QRect CPngButton::SheetRect() const {
+  // The sheets were cut one pixel up and left of the layout position.
+  return {sheetX_ - 1, sheetY_ - 1, width(), height()};
+}
+
+void CPngButton::KeepPieces() {
+  // Before its size is set a button would keep pieces of a size it never draws.
+  if (!testAttribute(Qt::WA_Resized)) return;
+  for (const ImageSheet* sheet : {normal_, over_, down_, disabled_, selectedSheet_, checkOff_, checkOn_}) {
+    if (sheet) sheet->Keep(SheetRect());
+  }
+}
+
+void CPngButton::resizeEvent(QResizeEvent* event) {
+  QAbstractButton::resizeEvent(event);
+  KeepPieces();
 }
 
 void CPngButton::enterEvent(QEnterEvent* event) {

@@ -79,6 +79,7 @@ class CPngButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -87,6 +88,9 @@ class CPngButton : public QAbstractButton {
   bool event(QEvent* event) override;
 
  private:
+  // The button's rectangle of its sheets, and each of its sheets' piece of it kept.
+  QRect SheetRect() const;
+  void KeepPieces();
   QColor TextColour(SheetState state) const;
   void ShowTooltip();
   void UpdateAccessibleName();

@@ -1,9 +1,13 @@
 // The main window as our skin lays it out: every control in its place, none on
 // another, and the controls the skin leaves at (1,1) not shown.
+#include <QCoreApplication>
+#include <QTest>
+#include <QEnterEvent>
 #include <QLabel>
 
 #include "support/open_counter.h"
 #include "ui/main_window/main_controls.h"
+#include "widgets/image_sheet.h"
 #include "window_fixture.h"
 
 namespace tarvolin::ui::test {
@@ -105,6 +109,33 @@ TEST_F(MainWindowSkinTest, TheFlipSwitchEnablesTheDKeysItShowsBesideIt) {
   EXPECT_TRUE(editor.openings.empty());
   Click(kIdFlip1);  // the stored flip back as the other tests expect it
   EXPECT_EQ(window->Flip(), 0);
+}
+
+// The main window holds only its buttons' pieces of the four state sheets once it
+// is made: drawing it whole, and every button in each of its states, takes no
+// sheet back from its file (each would be a decoding).
+TEST_F(MainWindowSkinTest, TheStateSheetsKeepOnlyTheButtonsPieces) {
+  Connect();
+  const ImageSheet* normal = Button(kIdApply)->SheetFor(CPngButton::SheetState::kNormal);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return normal->pixmap.isNull(); }, kLetGoAfterMs * 5));
+  const int reloads = SharedSheetReloads();
+  for (const MainControl& control : MainControls()) {
+    CPngButton* button = Button(control.id);
+    for (const auto look : {CPngButton::SheetState::kNormal, CPngButton::SheetState::kOver,
+                             CPngButton::SheetState::kDown, CPngButton::SheetState::kDisabled}) {
+      const ImageSheet* sheet = button->SheetFor(look);
+      ASSERT_NE(sheet, nullptr) << control.layoutKey;
+      EXPECT_TRUE(sheet->pixmap.isNull()) << control.layoutKey;
+    }
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(button, &enter);
+    button->grab();
+    button->setDown(true);
+    button->grab();
+    button->setDown(false);
+  }
+  window->grab();
+  EXPECT_EQ(SharedSheetReloads(), reloads);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class WaylandScreensTest : public WindowTest {
   qreal BackgroundRatio() const { return window->Background().devicePixelRatio(); }
   qreal SheetRatio() {
     const ImageSheet* sheet = Button(kIdApply)->SheetFor(CPngButton::SheetState::kNormal);
-    return sheet ? sheet->pixmap.devicePixelRatio() : 0;
+    return sheet ? sheet->ratio : 0;
   }
   QString ScreenName() const { return window->screen() ? window->screen()->name() : QString(); }
 };

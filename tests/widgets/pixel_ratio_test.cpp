@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QImage>
 
 #include <fstream>
 #include <optional>
 
+#include "picture_helpers.h"
 #include "support/temp_dir.h"
 #include "widgets/base_dialog.h"
 #include "widgets/image_sheet.h"
+#include "widgets/png_button.h"
 #include "widgets/skin_prefetch.h"
 
 namespace tarvolin {
@@ -89,6 +92,45 @@ TEST_F(PixelRatioSkin, APrefetchHandsEachPictureOnceInItsSet) {
 
   prefetch.reset();
   EXPECT_FALSE(TakePrefetchedPicture(Folder() + "bg.png", true, &image, &error));
+}
+
+// A shared sheet keeps only the pieces its buttons draw: the whole picture goes
+// once the window is up, the buttons draw as before, a piece asked for later
+// takes the picture back from its file once, and a screen of the other ratio
+// cuts the pieces again from the other set.
+TEST_F(PixelRatioSkin, ASharedSheetKeepsOnlyItsButtonsPieces) {
+  QImage marked(60, 40, QImage::Format_RGB32);
+  marked.fill(Qt::red);
+  marked.setPixelColor(9, 9, Qt::green);
+  ASSERT_TRUE(marked.save(Folder() + "keys.png"));
+  CBaseDialog dialog(Folder() + "Win.ini", Folder());
+  dialog.LoadSkin();
+  const ImageSheet* sheet = dialog.Sheet("keys.png");
+  CPngButton button(&dialog);
+  button.setGeometry(10, 10, 20, 10);
+  button.SetImagesAt(10, 10, sheet, sheet, sheet, sheet, sheet);
+  const int reloads = SharedSheetReloads();
+
+  EXPECT_FALSE(sheet->pixmap.isNull());  // not while the window is being made
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->pixmap.isNull(); }, kLetGoAfterMs * 5));
+  EXPECT_EQ(test::PixelOf(button, {0, 0}), QColor(Qt::green));
+  EXPECT_EQ(test::PixelOf(button, {1, 1}), QColor(Qt::red));
+  EXPECT_EQ(SharedSheetReloads(), reloads);
+
+  CPngButton late(&dialog);
+  late.setGeometry(30, 20, 10, 10);
+  late.SetImagesAt(30, 20, sheet, sheet, sheet, sheet, sheet);
+  EXPECT_EQ(test::PixelOf(late, {5, 5}), QColor(Qt::red));
+  EXPECT_EQ(SharedSheetReloads(), reloads + 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->pixmap.isNull(); }, kLetGoAfterMs * 5));
+
+  Save("keys@2x.png", QSize(120, 80), Qt::blue);
+  dialog.UsePixelRatio(2.0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->pixmap.isNull(); }, kLetGoAfterMs * 5));
+  EXPECT_EQ(sheet->ratio, 2.0);
+  EXPECT_EQ(test::PixelOf(button, {0, 0}), QColor(Qt::blue));
+  EXPECT_EQ(test::PixelOf(late, {5, 5}), QColor(Qt::blue));
+  EXPECT_EQ(SharedSheetReloads(), reloads + 1);
 }
 
 }  // namespace
