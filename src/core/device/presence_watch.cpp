@@ -65,6 +65,7 @@ void PresenceWatch::Run(std::stop_token stop) {
   });
   InitialProbe();
   bool firstPass = true;
+  int retryPause = kFirstRetryMs;
   while (!stop.stop_requested()) {
     // A keyboard that is there but could not be taken (busy with another
     // program, no answer, no permission yet) sends no further event: try again.
@@ -79,7 +80,13 @@ void PresenceWatch::Run(std::stop_token stop) {
     }
     const bool connected = link_.Connected();
     const int pause = connected ? kPresentPollMs : kAbsentPollMs;
-    if (events && !retry) {
+    if (retry) {
+      if (!SleepUnlessStopped(stop, std::chrono::milliseconds(std::min(retryPause, pause)))) return;
+      retryPause = std::min(retryPause * 2, pause);
+      continue;
+    }
+    retryPause = kFirstRetryMs;
+    if (events) {
       // Nothing to do until the backend reports a change: no periodic wake-up.
       if (events->Wait(connected ? commandPath_ : std::string(), pause) == HidPresenceEvents::Wake::Interrupted)
         return;

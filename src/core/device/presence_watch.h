@@ -19,6 +19,10 @@ inline constexpr int kQuietStartPauseMs = 10;
 // For backends without presence events (and ones that lost theirs):
 inline constexpr int kPresentPollMs = 100;   // presence test while connected
 inline constexpr int kAbsentPollMs = 1000;   // enumeration while absent
+// A keyboard listed but not taken is looked at again after this, then after
+// twice as long each time up to the polls above: a server or node that was still
+// coming up is taken at once, one held by another program costs little.
+inline constexpr int kFirstRetryMs = 25;
 
 class PresenceWatch {
  public:
