@@ -51,6 +51,11 @@ san_ctest=(ctest --output-on-failure -j "$(nproc)" --repeat until-pass:2 -LE "$n
 # session tests, the keyboard's and the focus backends', and the whole-program
 # start, hand-over, unplug and soak tests, where the windows meet the threads.
 clicks_through='ExitQuestionGui|KeyEditorGui|LightingPanelGui'
+# For the same reason the window moved between a screen of scale 1 and one of
+# scale 2 under Sway, repainted whole at each move, is left to the other two
+# suites: it checks which pictures the window draws, not its threads, and under
+# ThreadSanitizer it ran past its two minutes.
+moved_between_screens='wayland_screens'
 
 stage "AddressSanitizer + UBSan build"
 dir="$("$here/scripts/build.sh" asan | tail -n 1)"
@@ -65,7 +70,7 @@ dir="$("$here/scripts/build.sh" tsan | tail -n 1)"
 stage "ThreadSanitizer suite"
 (
   source "$here/scripts/sanitizer-env.sh" tsan
-  cd "$dir" && "${san_ctest[@]}" -E "$slow_paint|$clicks_through"
+  cd "$dir" && "${san_ctest[@]}" -E "$slow_paint|$clicks_through|$moved_between_screens"
 )
 
 stage "fuzz targets build"
