@@ -1,6 +1,7 @@
 #include "widgets/skin_picture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -39,15 +40,19 @@ QImage ReadSkinFile(const QString& path, QString* error) {
     return {};
   }
   QFile file(path);
-  if (file.open(QIODevice::ReadOnly)) {
-    const QByteArray bytes = file.readAll();
-    // A JPEG libjpeg cannot take (CMYK) is left to Qt's reader below.
-    if (LooksLikeJpeg(bytes)) {
-      QImage image = DecodeJpeg(bytes, nullptr);
-      if (!image.isNull()) return image;
-    }
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (error) *error = file.errorString();
+    return {};
   }
-  QImageReader reader(path);
+  // Read once: Qt's reader takes the same bytes for every other kind, and for a
+  // JPEG libjpeg cannot take (CMYK).
+  QByteArray bytes = file.readAll();
+  if (LooksLikeJpeg(bytes)) {
+    QImage image = DecodeJpeg(bytes, nullptr);
+    if (!image.isNull()) return image;
+  }
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, info.suffix().toLatin1());
   QImage image;
   if (!reader.read(&image) || image.isNull()) {
     if (error) *error = reader.errorString();
